@@ -1,0 +1,53 @@
+#pragma once
+// Thin port layer between the program and the MIDI library. The program talks to these
+// interfaces only; midi/ has the RtMidi implementation and tests put in-memory doubles.
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using MidiMsg = std::vector<unsigned char>;
+
+// Raised by a port for any failure of the MIDI library (opening, naming, sending).
+class MidiPortError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    const std::string getMessage() const { return what(); }
+};
+
+class MidiInPort {
+public:
+    // Runs on the port's own thread with each complete message.
+    using Callback = std::function<void(double timeStamp, const MidiMsg& message)>;
+
+    virtual ~MidiInPort() = default;
+    virtual unsigned getPortCount() = 0;
+    virtual std::string getPortName(unsigned portNumber) = 0;  // may throw MidiPortError
+    virtual void openPort(unsigned portNumber, const std::string& portName) = 0;
+    virtual void closePort() = 0;
+    virtual bool isPortOpen() const = 0;
+    virtual void setCallback(Callback callback) = 0;
+    virtual void cancelCallback() = 0;
+    virtual void ignoreTypes(bool midiSysex, bool midiTime, bool midiSense) = 0;
+};
+
+class MidiOutPort {
+public:
+    virtual ~MidiOutPort() = default;
+    virtual unsigned getPortCount() = 0;
+    virtual std::string getPortName(unsigned portNumber) = 0;  // may throw MidiPortError
+    virtual void openPort(unsigned portNumber, const std::string& portName) = 0;
+    virtual void closePort() = 0;
+    virtual bool isPortOpen() const = 0;
+
+    // Hands one complete message to the driver. With no open port the message is dropped
+    // here: the JACK backend would buffer it and later hang.
+    void sendMessage(const MidiMsg& message) {
+        if (!isPortOpen()) return;
+        send(message);
+    }
+
+protected:
+    virtual void send(const MidiMsg& message) = 0;
+};

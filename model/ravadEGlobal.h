@@ -1,0 +1,69 @@
+#pragma once
+// Port objects, transfer settings, the global parameter block and the instrument's
+// system-exclusive messages.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "model/MidiPort.h"
+
+// Built at start-up by the program (midi/MidiPorts.h: CreateMidiPorts) or put in place by tests.
+extern std::unique_ptr<MidiInPort> midiIn;
+extern std::unique_ptr<MidiOutPort> midiOut;
+
+// Read by the MIDI input thread's checks as well as the UI thread, hence atomic.
+extern std::atomic<unsigned char> DeviceId;
+extern int QueryInterval;  // milliseconds, 250..1000, default 300
+
+constexpr int GlobalParamsSize = 200;
+extern unsigned char GlobalParams[GlobalParamsSize];
+
+// Frame and message ids.
+constexpr unsigned char SysExStart = 0xF0;
+constexpr unsigned char SysExEnd = 0xF7;
+constexpr unsigned char ManufacturerId = 0x3E;
+constexpr unsigned char ModelId = 0x10;
+
+namespace MessageId {
+constexpr unsigned char SoundRequest = 0x00;
+constexpr unsigned char MultiRequest = 0x01;
+constexpr unsigned char DrumsRequest = 0x02;
+constexpr unsigned char GlobalRequest = 0x04;
+constexpr unsigned char SoundDump = 0x10;
+constexpr unsigned char MultiDump = 0x11;
+constexpr unsigned char DrumsDump = 0x12;
+constexpr unsigned char GlobalDump = 0x14;
+}  // namespace MessageId
+
+namespace BankCode {
+constexpr unsigned char BankA = 0x00;
+constexpr unsigned char BankB = 0x01;
+constexpr unsigned char BankC = 0x02;
+constexpr unsigned char BankDrums = 0x04;  // a drum map referenced by a multi part
+constexpr unsigned char BankAll = 0x10;
+constexpr unsigned char BankEditBuffer = 0x20;
+}  // namespace BankCode
+
+void InitGlobalParams();
+
+void MakeSysExHeader(MidiMsg& msg);
+void FinishSysEx(MidiMsg& msg, bool withChecksum);
+bool SendSysEx(const MidiMsg& body, bool withChecksum);
+bool SendRawMessage(MidiMsg* msg);
+bool SendShortMessage(int packed);
+unsigned char SysExChecksum(const MidiMsg& msg);
+bool IsValidSysEx(const MidiMsg& msg);
+bool ParseGlobalDump(const MidiMsg& msg);
+bool SendGlobalDump();
+
+bool RequestSound(unsigned char number, unsigned char bank);
+bool RequestAllSounds();
+bool RequestEditSound();
+bool RequestMulti(unsigned char number);
+bool RequestAllMultis();
+bool RequestEditMulti();
+bool RequestDrums(unsigned char number);
+bool RequestAllDrums();
+bool RequestEditDrums();
+bool RequestGlobalDump();

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the editor and starts it in the current directory,
+# where it looks for the template files Init.qss, Init.qsm and Init.qsd.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+"$here/tools/install-deps.sh"
+cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$here/build" -j"$(nproc)" --target tolvar-editor
+exec "$here/build/tolvar-editor" "$@"

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test.
+# Extra arguments go to ctest (e.g. -R model).
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/install-deps.sh
+build=${TOLVAR_BUILD_DIR:-build}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${TOLVAR_BUILD_TYPE:-RelWithDebInfo} ${TOLVAR_CMAKE_ARGS:-} >/dev/null
+cmake --build "$build" -j"$(nproc)"
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@"

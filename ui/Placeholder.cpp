@@ -1,0 +1,2 @@
+// Toolkit layer.
+namespace tolvar_ui {}
