@@ -47,16 +47,32 @@ constexpr unsigned char BankEditBuffer = 0x20;
 
 void InitGlobalParams();
 
+// Every sender hands its message to midiOut on the calling (UI) thread and returns true;
+// with no midiOut or no open output port the message is silently dropped. MidiPortError
+// from the port is not caught here.
+
+// Appends F0 3E 10 <DeviceId>.
 void MakeSysExHeader(MidiMsg& msg);
+// Appends the checksum of the bytes from index 4 on (when asked), then F7.
 void FinishSysEx(MidiMsg& msg, bool withChecksum);
+// Sends header + body + finish; bit 7 of every body byte is cleared first.
 bool SendSysEx(const MidiMsg& body, bool withChecksum);
+// Sends msg unchanged; false only for a null msg.
 bool SendRawMessage(MidiMsg* msg);
+// Sends status, data 1, data 2 taken from bits 0-7, 8-15 and 16-23 of packed.
 bool SendShortMessage(int packed);
+// Sum of the bytes at index 4 .. length-3, modulo 128; 0 for messages of 6 bytes or fewer.
 unsigned char SysExChecksum(const MidiMsg& msg);
+// Header (as far as the message goes) matches the current DeviceId, last byte F7, and for
+// messages longer than 6 bytes the checksum matches. Safe on the MIDI input thread.
 bool IsValidSysEx(const MidiMsg& msg);
+// Takes a valid 207-byte global dump into GlobalParams (7-bit); the caller runs it on the UI
+// thread.
 bool ParseGlobalDump(const MidiMsg& msg);
+// Sends GlobalParams as a 207-byte global dump.
 bool SendGlobalDump();
 
+// Requests carry no checksum; an out-of-range number sends nothing and returns false.
 bool RequestSound(unsigned char number, unsigned char bank);
 bool RequestAllSounds();
 bool RequestEditSound();

@@ -1,0 +1,279 @@
+// The library-backed port objects over a real JACK server: API choice, and the exact bytes of
+// requests and dumps between the program's ports and a peer client playing the instrument.
+#include <RtMidi.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "midi/MidiPorts.h"
+#include "model/ravadEGlobal.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto ReplyWait = 500ms;
+constexpr int Tries = 3;
+
+// Messages arriving on some input thread, for the test thread to wait on.
+class Inbox {
+public:
+    void add(const MidiMsg& msg) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            messages.push_back(msg);
+        }
+        changed.notify_all();
+    }
+    bool waitForAny(std::chrono::milliseconds timeout) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, timeout, [this] { return !messages.empty(); });
+    }
+    std::vector<MidiMsg> take() {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::vector<MidiMsg> out;
+        out.swap(messages);
+        return out;
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<MidiMsg> messages;
+};
+
+// Sends, then waits up to 500 ms for something to arrive; up to three tries. Returns what
+// arrived (duplicates possible), empty when nothing did.
+std::vector<MidiMsg> Exchange(const std::function<void()>& send, Inbox& inbox) {
+    inbox.take();  // leftovers of an earlier exchange
+    for (int i = 0; i < Tries; ++i) {
+        send();
+        if (inbox.waitForAny(ReplyWait)) {
+            std::this_thread::sleep_for(20ms);  // let a late duplicate of a retry land too
+            return inbox.take();
+        }
+    }
+    return {};
+}
+
+MidiMsg DumpFromInstrument(unsigned char dev, const MidiMsg& body) {
+    MidiMsg m{0xF0, 0x3E, 0x10, dev};
+    m.insert(m.end(), body.begin(), body.end());
+    unsigned sum = 0;
+    for (size_t i = 4; i < m.size(); ++i) sum += m[i];
+    m.push_back(static_cast<unsigned char>(sum % 128));
+    m.push_back(0xF7);
+    return m;
+}
+
+int FindPort(MidiInPort& port, const std::string& part) {
+    for (unsigned i = 0; i < port.getPortCount(); ++i)
+        if (port.getPortName(i).find(part) != std::string::npos) return static_cast<int>(i);
+    return -1;
+}
+int FindPort(MidiOutPort& port, const std::string& part) {
+    for (unsigned i = 0; i < port.getPortCount(); ++i)
+        if (port.getPortName(i).find(part) != std::string::npos) return static_cast<int>(i);
+    return -1;
+}
+
+bool AlsaSequencerMissing() {
+    return !std::filesystem::exists("/dev/snd/seq");
+}
+
+// The instrument: one JACK client with a virtual input, one with a virtual output.
+class Instrument {
+public:
+    Instrument()
+        : in(RtMidi::UNIX_JACK, "tolvar-instrument-in", 1000),
+          out(RtMidi::UNIX_JACK, "tolvar-instrument-out") {
+        in.ignoreTypes(false, true, true);
+        in.setCallback(&Instrument::OnMessage, this);
+        in.openVirtualPort("instrument-in");
+        out.openVirtualPort("instrument-out");
+    }
+    void send(const MidiMsg& msg) { out.sendMessage(&msg); }
+    Inbox inbox;
+
+private:
+    static void OnMessage(double, std::vector<unsigned char>* msg, void* self) {
+        static_cast<Instrument*>(self)->inbox.add(*msg);
+    }
+    RtMidiIn in;
+    RtMidiOut out;
+};
+
+class JackPortsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedDevice = DeviceId.load();
+        std::memcpy(savedParams, GlobalParams, sizeof savedParams);
+    }
+    void TearDown() override {
+        DestroyMidiPorts();
+        DeviceId = savedDevice;
+        std::memcpy(GlobalParams, savedParams, sizeof savedParams);
+    }
+
+    // Builds the program's ports on JACK and connects them to the instrument.
+    void Connect() {
+        CreateMidiPorts("jack");
+        const int o = FindPort(*midiOut, "instrument-in");
+        const int i = FindPort(*midiIn, "instrument-out");
+        ASSERT_GE(o, 0);
+        ASSERT_GE(i, 0);
+        midiIn->openPort(static_cast<unsigned>(i), "RtMidi Input");
+        midiIn->setCallback([this](double, const MidiMsg& msg) { received.add(msg); });
+        midiIn->ignoreTypes(false, true, true);
+        midiOut->openPort(static_cast<unsigned>(o), "RtMidi Output");
+        ASSERT_TRUE(midiIn->isPortOpen());
+        ASSERT_TRUE(midiOut->isPortOpen());
+    }
+
+    Instrument instrument;
+    Inbox received;  // what the program's input delivered
+    unsigned char savedDevice = 0;
+    unsigned char savedParams[GlobalParamsSize] = {};
+};
+
+TEST_F(JackPortsTest, EditSoundRequestAndDumpCrossTheWireExactly) {
+    Connect();
+    for (unsigned char dev : {0x00, 0x11}) {
+        DeviceId = dev;
+        const MidiMsg request{0xF0, 0x3E, 0x10, dev, 0x00, 0x20, 0x00, 0xF7};
+        const auto requests = Exchange([] { EXPECT_TRUE(RequestEditSound()); }, instrument.inbox);
+        ASSERT_FALSE(requests.empty()) << "no request arrived";
+        for (const MidiMsg& r : requests) EXPECT_EQ(r, request);
+
+        MidiMsg body{0x10, 0x20, 0x00};
+        for (int i = 0; i < 383; ++i)
+            body.push_back(static_cast<unsigned char>((i * 5 + dev) % 128));
+        const MidiMsg dump = DumpFromInstrument(dev, body);
+        ASSERT_EQ(dump.size(), 392u);
+        const auto dumps = Exchange([&] { instrument.send(dump); }, received);
+        ASSERT_FALSE(dumps.empty()) << "no dump arrived";
+        for (const MidiMsg& d : dumps) {
+            EXPECT_EQ(d, dump);
+            EXPECT_TRUE(IsValidSysEx(d));
+        }
+    }
+}
+
+TEST_F(JackPortsTest, GlobalRequestAnsweredAndTaken) {
+    Connect();
+    DeviceId = 0x05;
+    const auto requests = Exchange([] { EXPECT_TRUE(RequestGlobalDump()); }, instrument.inbox);
+    ASSERT_FALSE(requests.empty());
+    for (const MidiMsg& r : requests) EXPECT_EQ(r, (MidiMsg{0xF0, 0x3E, 0x10, 0x05, 0x04, 0xF7}));
+
+    MidiMsg body{0x14};
+    for (int i = 0; i < GlobalParamsSize; ++i)
+        body.push_back(static_cast<unsigned char>((i * 11) % 128));
+    const MidiMsg dump = DumpFromInstrument(0x05, body);
+    const auto dumps = Exchange([&] { instrument.send(dump); }, received);
+    ASSERT_FALSE(dumps.empty());
+    std::memset(GlobalParams, 0, GlobalParamsSize);
+    EXPECT_TRUE(ParseGlobalDump(dumps.front()));
+    EXPECT_TRUE(std::equal(GlobalParams, GlobalParams + GlobalParamsSize, body.begin() + 1));
+}
+
+TEST_F(JackPortsTest, GlobalDumpReachesTheInstrumentExactly) {
+    Connect();
+    DeviceId = 0x7F;
+    for (int i = 0; i < GlobalParamsSize; ++i) GlobalParams[i] = static_cast<unsigned char>(i);
+    MidiMsg body{0x14};
+    for (int i = 0; i < GlobalParamsSize; ++i) body.push_back(static_cast<unsigned char>(i & 0x7F));
+    const MidiMsg expected = DumpFromInstrument(0x7F, body);
+    const auto dumps = Exchange([] { EXPECT_TRUE(SendGlobalDump()); }, instrument.inbox);
+    ASSERT_FALSE(dumps.empty());
+    for (const MidiMsg& d : dumps) EXPECT_EQ(d, expected);
+}
+
+TEST_F(JackPortsTest, NothingLeavesAClosedOutputAndSendingNeverStalls) {
+    Connect();
+    midiOut->closePort();
+    ASSERT_FALSE(midiOut->isPortOpen());
+    // Well beyond the library's 16 KB output buffer, which would stall if it were filled.
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(SendGlobalDump());
+    EXPECT_FALSE(instrument.inbox.waitForAny(200ms));
+
+    // The same with a port object whose port was never opened.
+    DestroyMidiPorts();
+    CreateMidiPorts("jack");
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(SendGlobalDump());
+    EXPECT_FALSE(instrument.inbox.waitForAny(200ms));
+}
+
+TEST_F(JackPortsTest, DefaultChoiceFindsJackWhenAlsaIsMissing) {
+    if (!AlsaSequencerMissing()) GTEST_SKIP() << "ALSA sequencer present";
+    CreateMidiPorts();
+    ASSERT_NE(midiIn, nullptr);
+    ASSERT_NE(midiOut, nullptr);
+    EXPECT_GE(FindPort(*midiOut, "instrument-in"), 0);
+    EXPECT_GE(FindPort(*midiIn, "instrument-out"), 0);
+}
+
+TEST(MidiPorts, CreateAndDestroy) {
+    CreateMidiPorts();
+    ASSERT_NE(midiIn, nullptr);
+    ASSERT_NE(midiOut, nullptr);
+    EXPECT_FALSE(midiIn->isPortOpen());
+    EXPECT_FALSE(midiOut->isPortOpen());
+    DestroyMidiPorts();
+    EXPECT_EQ(midiIn, nullptr);
+    EXPECT_EQ(midiOut, nullptr);
+}
+
+TEST(MidiPorts, UnknownApiGivesPortObjectsWithoutPorts) {
+    CreateMidiPorts("no-such-api");
+    ASSERT_NE(dynamic_cast<NoMidiInPort*>(midiIn.get()), nullptr);
+    ASSERT_NE(dynamic_cast<NoMidiOutPort*>(midiOut.get()), nullptr);
+    EXPECT_EQ(midiIn->getPortCount(), 0u);
+    EXPECT_TRUE(RequestGlobalDump());
+    DestroyMidiPorts();
+}
+
+TEST(MidiPorts, ApiListFollowsArgumentThenEnvironment) {
+    std::vector<RtMidi::Api> compiled;
+    RtMidi::getCompiledApi(compiled);
+    std::vector<std::string> names;
+    for (auto api : compiled) names.push_back(RtMidi::getApiName(api));
+
+    unsetenv("TOLVAR_MIDI_API");
+    EXPECT_EQ(MidiApisToTry(""), names);
+    EXPECT_EQ(MidiApisToTry("jack"), std::vector<std::string>{"jack"});
+    EXPECT_TRUE(MidiApisToTry("no-such-api").empty());
+    setenv("TOLVAR_MIDI_API", "jack", 1);
+    EXPECT_EQ(MidiApisToTry(""), std::vector<std::string>{"jack"});
+    EXPECT_EQ(MidiApisToTry("alsa"), std::vector<std::string>{"alsa"});
+    unsetenv("TOLVAR_MIDI_API");
+}
+
+TEST(MidiPorts, LibraryErrorsArriveAsPortErrors) {
+    EXPECT_THROW(MakeLibraryMidiIn("no-such-api"), MidiPortError);
+    EXPECT_THROW(MakeLibraryMidiOut("no-such-api"), MidiPortError);
+    if (!AlsaSequencerMissing()) GTEST_SKIP() << "ALSA sequencer present";
+    for (int kind = 0; kind < 2; ++kind) {
+        try {
+            if (kind == 0)
+                MakeLibraryMidiIn("alsa");
+            else
+                MakeLibraryMidiOut("alsa");
+            ADD_FAILURE() << "ALSA started without a sequencer";
+        } catch (const MidiPortError& e) {
+            EXPECT_NE(e.getMessage().find("ALSA"), std::string::npos) << e.getMessage();
+        }
+    }
+}
+
+}  // namespace

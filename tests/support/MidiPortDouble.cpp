@@ -1,0 +1,294 @@
+#include "tests/support/MidiPortDouble.h"
+
+#include "model/ravadEGlobal.h"
+
+namespace {
+
+std::string NameOf(const PortNames& names, unsigned portNumber) {
+    if (portNumber >= names.size())
+        throw MidiPortError("Port number " + std::to_string(portNumber) + " is invalid.");
+    if (!names[portNumber])
+        throw MidiPortError("Name of port " + std::to_string(portNumber) + " cannot be read.");
+    return *names[portNumber];
+}
+
+void CheckOpen(const PortNames& names, unsigned portNumber, bool fails) {
+    if (fails) throw MidiPortError("Port " + std::to_string(portNumber) + " cannot be opened.");
+    if (portNumber >= names.size())
+        throw MidiPortError("Port number " + std::to_string(portNumber) + " is invalid.");
+}
+
+}  // namespace
+
+// ---- output ----
+
+MidiOutDouble::MidiOutDouble(PortNames portNames) : names(std::move(portNames)) {}
+
+unsigned MidiOutDouble::getPortCount() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return static_cast<unsigned>(names.size());
+}
+
+std::string MidiOutDouble::getPortName(unsigned portNumber) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return NameOf(names, portNumber);
+}
+
+void MidiOutDouble::openPort(unsigned portNumber, const std::string& portName) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (openNumber >= 0) return;  // the library only warns about a second open
+    CheckOpen(names, portNumber, openFails);
+    openNumber = static_cast<int>(portNumber);
+    openName = portName;
+}
+
+void MidiOutDouble::closePort() {
+    std::lock_guard<std::mutex> lock(mutex);
+    openNumber = -1;
+    openName.clear();
+}
+
+bool MidiOutDouble::isPortOpen() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return openNumber >= 0;
+}
+
+void MidiOutDouble::setPortNames(PortNames portNames) {
+    std::lock_guard<std::mutex> lock(mutex);
+    names = std::move(portNames);
+}
+
+void MidiOutDouble::setOpenFails(bool fails) {
+    std::lock_guard<std::mutex> lock(mutex);
+    openFails = fails;
+}
+
+void MidiOutDouble::setSendFails(bool fails) {
+    std::lock_guard<std::mutex> lock(mutex);
+    sendFails = fails;
+}
+
+void MidiOutDouble::setOnSend(std::function<void(const MidiMsg&)> hook) {
+    std::lock_guard<std::mutex> lock(mutex);
+    onSend = std::move(hook);
+}
+
+int MidiOutDouble::openedPortNumber() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return openNumber;
+}
+
+std::string MidiOutDouble::openedPortName() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return openName;
+}
+
+std::vector<MidiMsg> MidiOutDouble::sent() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return messages;
+}
+
+MidiMsg MidiOutDouble::lastSent() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return messages.empty() ? MidiMsg() : messages.back();
+}
+
+std::size_t MidiOutDouble::sentCount() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return messages.size();
+}
+
+void MidiOutDouble::clearSent() {
+    std::lock_guard<std::mutex> lock(mutex);
+    messages.clear();
+}
+
+bool MidiOutDouble::waitForSent(std::size_t count, std::chrono::milliseconds timeout) const {
+    std::unique_lock<std::mutex> lock(mutex);
+    return sentChanged.wait_for(lock, timeout, [&] { return messages.size() >= count; });
+}
+
+void MidiOutDouble::send(const MidiMsg& message) {
+    std::function<void(const MidiMsg&)> hook;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (sendFails) throw MidiPortError("Sending failed.");
+        messages.push_back(message);
+        hook = onSend;
+    }
+    sentChanged.notify_all();
+    if (hook) hook(message);
+}
+
+// ---- input ----
+
+MidiInDouble::MidiInDouble(PortNames portNames)
+    : names(std::move(portNames)), worker([this] { run(); }) {}
+
+MidiInDouble::~MidiInDouble() {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stopping = true;
+    }
+    wake.notify_all();
+    worker.join();
+}
+
+unsigned MidiInDouble::getPortCount() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return static_cast<unsigned>(names.size());
+}
+
+std::string MidiInDouble::getPortName(unsigned portNumber) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return NameOf(names, portNumber);
+}
+
+void MidiInDouble::openPort(unsigned portNumber, const std::string& portName) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (openNumber >= 0) return;
+    CheckOpen(names, portNumber, openFails);
+    openNumber = static_cast<int>(portNumber);
+    openName = portName;
+}
+
+void MidiInDouble::closePort() {
+    std::lock_guard<std::mutex> lock(mutex);
+    openNumber = -1;
+    openName.clear();
+}
+
+bool MidiInDouble::isPortOpen() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return openNumber >= 0;
+}
+
+void MidiInDouble::setCallback(Callback cb) {
+    std::lock_guard<std::mutex> lock(callbackMutex);
+    callback = std::move(cb);
+}
+
+void MidiInDouble::cancelCallback() {
+    std::lock_guard<std::mutex> lock(callbackMutex);
+    callback = nullptr;
+}
+
+void MidiInDouble::ignoreTypes(bool midiSysex, bool midiTime, bool midiSense) {
+    std::lock_guard<std::mutex> lock(mutex);
+    ignoreSysex = midiSysex;
+    ignoreTime = midiTime;
+    ignoreSense = midiSense;
+}
+
+void MidiInDouble::setPortNames(PortNames portNames) {
+    std::lock_guard<std::mutex> lock(mutex);
+    names = std::move(portNames);
+}
+
+void MidiInDouble::setOpenFails(bool fails) {
+    std::lock_guard<std::mutex> lock(mutex);
+    openFails = fails;
+}
+
+int MidiInDouble::openedPortNumber() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return openNumber;
+}
+
+std::string MidiInDouble::openedPortName() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return openName;
+}
+
+bool MidiInDouble::ignoresSysex() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return ignoreSysex;
+}
+
+void MidiInDouble::deliver(MidiMsg message, double timeStamp) {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        queue.push_back(Pending{std::move(message), timeStamp});
+    }
+    wake.notify_all();
+}
+
+void MidiInDouble::deliverAll(std::vector<MidiMsg> messages) {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (MidiMsg& m : messages) queue.push_back(Pending{std::move(m), 0.0});
+    }
+    wake.notify_all();
+}
+
+bool MidiInDouble::waitDelivered(std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(mutex);
+    return idle.wait_for(lock, timeout, [this] { return queue.empty() && !busy; });
+}
+
+std::size_t MidiInDouble::deliveredCount() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return delivered;
+}
+
+std::size_t MidiInDouble::droppedCount() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return dropped;
+}
+
+std::thread::id MidiInDouble::deliveryThread() const {
+    return worker.get_id();
+}
+
+bool MidiInDouble::passes(const MidiMsg& message) const {
+    if (openNumber < 0 || message.empty()) return false;
+    const unsigned char status = message[0];
+    if (ignoreSysex && status == 0xF0) return false;
+    if (ignoreTime && (status == 0xF1 || status == 0xF8)) return false;
+    if (ignoreSense && status == 0xFE) return false;
+    return true;
+}
+
+void MidiInDouble::run() {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+        wake.wait(lock, [this] { return stopping || !queue.empty(); });
+        if (stopping) return;
+        Pending next = std::move(queue.front());
+        queue.pop_front();
+        const bool pass = passes(next.message);
+        busy = true;
+        lock.unlock();
+
+        bool handed = false;
+        if (pass) {
+            std::lock_guard<std::mutex> cbLock(callbackMutex);
+            if (callback) {
+                callback(next.timeStamp, next.message);
+                handed = true;
+            }
+        }
+
+        lock.lock();
+        busy = false;
+        ++(handed ? delivered : dropped);
+        if (queue.empty()) idle.notify_all();
+    }
+}
+
+// ---- installing ----
+
+ScopedMidiDoubles::ScopedMidiDoubles(PortNames inNames, PortNames outNames)
+    : savedIn(std::move(midiIn)), savedOut(std::move(midiOut)) {
+    auto in = std::make_unique<MidiInDouble>(std::move(inNames));
+    auto out = std::make_unique<MidiOutDouble>(std::move(outNames));
+    inDouble = in.get();
+    outDouble = out.get();
+    midiIn = std::move(in);
+    midiOut = std::move(out);
+}
+
+ScopedMidiDoubles::~ScopedMidiDoubles() {
+    midiOut = std::move(savedOut);
+    midiIn = std::move(savedIn);
+}
