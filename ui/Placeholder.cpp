@@ -1,2 +1,0 @@
-// Toolkit layer.
-namespace tolvar_ui {}
