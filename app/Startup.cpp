@@ -1,0 +1,98 @@
+#include "app/Startup.h"
+
+#include <QApplication>
+#include <QEventLoop>
+
+#include "app/Artwork.h"
+#include "app/MainForm.h"
+#include "app/Splash.h"
+#include "midi/MidiPorts.h"
+#include "model/GlobalData.h"
+#include "model/ravadEGlobal.h"
+#include "tables/Globals.h"
+#include "ui/ExceptionReport.h"
+#include "ui/VisualStyle.h"
+
+void ConstructProgramObjects() {
+    CreateMidiPorts();
+    InitGlobalParams();
+    ConstructGlobalData();
+}
+
+void DestroyProgramObjects() {
+    DestroyGlobalData();
+    DestroyMidiPorts();
+}
+
+std::unique_ptr<TForm1> CreateMainWindow() {
+    return std::make_unique<TForm1>(nullptr);
+}
+
+std::unique_ptr<TForm1> StartMainWindow(QApplication& app, const MainWindowFactory& create) {
+    // A top-level window of its own, not the main window: closing it must not end the run.
+    auto splash = std::make_unique<TFormSplash>(nullptr);
+    splash->setAttribute(Qt::WA_QuitOnClose, false);
+    splash->show();
+    splash->repaint();
+    // Lets the window system map and expose it before the long steps below.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    // The main window's construction fills its lists from these tables.
+    InitValueNameTables();
+
+    // The application object is complete already; what remains is its look and title.
+    tolvar_ui::ApplyVisualStyle(app, QString::fromLatin1(tolvar_ui::AquaLightSlate));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tolvar PC Editor"));
+    QGuiApplication::setWindowIcon(ProgramWindowIcon());
+
+    std::unique_ptr<TForm1> mainWindow;
+    try {
+        mainWindow = create();
+    } catch (...) {
+        // A constructor that failed may have published itself already.
+        Form1 = nullptr;
+        throw;
+    }
+    Form1 = mainWindow.get();
+    // Only the window's border follows the style.
+    tolvar_ui::KeepPlainLook(mainWindow.get());
+    mainWindow->show();
+    mainWindow->FormActivate();
+
+    splash->hide();
+    splash->close();
+    splash.reset();
+    return mainWindow;
+}
+
+int RunEditor(QApplication& app, std::unique_ptr<TForm1>& mainWindow,
+              const MainWindowFactory& create) {
+    try {
+        mainWindow = StartMainWindow(app, create);
+        app.exec();
+    } catch (const std::exception& e) {
+        tolvar_ui::ShowException(e);
+    } catch (...) {
+        tolvar_ui::ShowUnknownException();
+    }
+    return 0;
+}
+
+int RunApplication(int argc, char** argv) {
+    tolvar_ui::TolvarApplication app(argc, argv);
+    std::unique_ptr<TForm1> mainWindow;
+    try {
+        ConstructProgramObjects();
+        RunEditor(app, mainWindow);
+    } catch (const std::exception& e) {
+        tolvar_ui::ShowException(e);
+    } catch (...) {
+        tolvar_ui::ShowUnknownException();
+    }
+    // The tables are plain containers and go with the program; the memory image and the
+    // port objects here; the main window, which uses none of them, last.
+    DestroyProgramObjects();
+    mainWindow.reset();
+    Form1 = nullptr;
+    return 0;
+}
