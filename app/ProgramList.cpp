@@ -1,0 +1,87 @@
+#include "app/ProgramList.h"
+
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMimeData>
+
+#include "ui/DragPayload.h"
+#include "ui/ExceptionReport.h"
+
+ProgramListView::ProgramListView(QWidget* parent) : QTreeWidget(parent) {
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::CopyAction);
+    setDropIndicatorShown(false);
+}
+
+QTreeWidgetItem* ProgramListView::RowAtY(int y) const {
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = topLevelItem(i);
+        QRect r = visualItemRect(item);
+        if (r.isValid() && y >= r.top() && y <= r.bottom()) return item;
+    }
+    return nullptr;
+}
+
+void ProgramListView::startDrag(Qt::DropActions) {
+    QList<int> rows;
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (topLevelItem(i)->isSelected()) rows.append(i);
+    if (rows.isEmpty()) return;
+    // Copy only: whatever the target does, the list itself keeps every row.
+    auto* drag = new QDrag(this);
+    drag->setMimeData(tolvar_ui::MakeProgramRowsPayload(this, rows));
+    drag->exec(Qt::CopyAction, Qt::CopyAction);
+}
+
+bool ProgramListView::AcceptsDrag(const QMimeData* data, const QPoint& pos) {
+    if (!tolvar_ui::IsProgramRowsPayload(data)) return false;
+    bool accept = false;
+    if (dragOverHandler) {
+        auto* source = const_cast<QObject*>(tolvar_ui::ProgramRowsSource(data));
+        tolvar_ui::Guarded([&] { dragOverHandler(source, pos, accept); });
+    }
+    return accept;
+}
+
+void ProgramListView::dragEnterEvent(QDragEnterEvent* event) {
+    if (AcceptsDrag(event->mimeData(), event->position().toPoint())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void ProgramListView::dragMoveEvent(QDragMoveEvent* event) {
+    // The base class scrolls the list near its edges; its own verdict is replaced below.
+    QTreeWidget::dragMoveEvent(event);
+    if (AcceptsDrag(event->mimeData(), event->position().toPoint())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void ProgramListView::dropEvent(QDropEvent* event) {
+    QPoint pos = event->position().toPoint();
+    if (!AcceptsDrag(event->mimeData(), pos)) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    stopAutoScroll();
+    setState(NoState);
+    viewport()->update();
+    if (dropHandler) {
+        auto* source = const_cast<QObject*>(tolvar_ui::ProgramRowsSource(event->mimeData()));
+        tolvar_ui::Guarded([&] { dropHandler(source, pos.x(), pos.y()); });
+    }
+}

@@ -1,0 +1,346 @@
+// The main window's connection and transfer buttons, the Set All timer and the sound test.
+#include <QComboBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <cstdlib>
+#include <memory>
+
+#include "app/MainForm.h"
+#include "app/ProgramList.h"
+#include "midi/MidiInCallback.h"
+#include "midi/RangeProgramTransfer.h"
+#include "model/GlobalData.h"
+#include "model/ravadEGlobal.h"
+#include "ui/MessageBox.h"
+#include "ui/ModalDialog.h"
+
+namespace {
+
+constexpr int GetAllDumps = 421;  // 1 global, 300 sounds, 100 multis, 20 drum maps
+constexpr int SetAllSteps = 420;  // the programs; the global dump follows at the end
+
+// What ProgramsMoved was before the Get All under way, for when it is given up.
+bool programsMovedBeforeGetAll = false;
+
+// The port number the selected item names, -1 when nothing is selected.
+int SelectedPort(const QComboBox* list) {
+    if (list->currentIndex() < 0) return -1;
+    bool ok = false;
+    const int port = list->currentData().toInt(&ok);
+    return ok ? port : list->currentIndex();
+}
+
+// Opens the chosen port; a port that is gone or fails to open is reported and stays closed.
+template <class Port>
+void OpenChosenPort(QWidget* parent, Port& port, int number, const char* portName,
+                    const char* side) {
+    try {
+        if (static_cast<unsigned>(number) >= port.getPortCount())
+            throw MidiPortError(std::string("The MIDI ") + side + " port " +
+                                std::to_string(number) + " is no longer available.");
+        port.openPort(static_cast<unsigned>(number), portName);
+        if (!port.isPortOpen())
+            throw MidiPortError(std::string("The MIDI ") + side + " port " +
+                                std::to_string(number) + " could not be opened.");
+    } catch (const MidiPortError& e) {
+        tolvar_ui::ShowError(parent, QString::fromStdString(e.getMessage()));
+    }
+}
+
+// A note-on on channel 1, packed status first.
+void NoteOn(int note, int velocity) {
+    SendShortMessage(0x90 | note << 8 | velocity << 16);
+}
+
+// Octaves up or down until the note is a MIDI note number.
+int FoldIntoNoteRange(int note) {
+    while (note < 0) note += 12;
+    while (note > 127) note -= 12;
+    return note;
+}
+
+// Three notes on, each followed by its pause, then released in order.
+template <class NextPause>
+void PlayChord(int first, int second, int third, NextPause nextPause) {
+    const int notes[3] = {first, second, third};
+    for (int note : notes) {
+        NoteOn(note, 64);
+        PauseUiThread(nextPause());
+    }
+    for (int note : notes) NoteOn(note, 0);
+}
+
+// first + r mod span, second and third relative to the one before, by the button's formula.
+void PlayRandomChord(int base, int span, int offset, int pauseBase, int pauseSpan) {
+    const int first = FoldIntoNoteRange(base + std::rand() % span);
+    const int second = FoldIntoNoteRange(first + offset + std::rand() % span);
+    const int third = FoldIntoNoteRange(second + offset + std::rand() % span);
+    PlayChord(first, second, third, [&] { return pauseBase + std::rand() % pauseSpan; });
+}
+
+}  // namespace
+
+void TForm1::UpdateControlStates() {
+    const bool in = midiIn && midiIn->isPortOpen();
+    const bool out = midiOut && midiOut->isPortOpen();
+    const bool idle = BulkReceiveState::Active == 0 && !SendingAll;
+
+    BtnConnect->setText("Connect");
+    BtnConnect->setEnabled(!in && !out);
+    cbMidiIn->setEnabled(!in);
+    cbMidiOut->setEnabled(!out);
+    BtnDisconnect->setText("Disconnect");
+    BtnDisconnect->setEnabled(in || out);
+
+    const QList<QTreeWidgetItem*> selected = lvPrograms->selectedItems();
+    if (selected.size() == 1) {
+        BtnApplyChanges->setEnabled(true);
+        BtnApplyChanges->setText("Copy Buffer to " + selected.front()->text(0) + " PC memory");
+    } else {
+        BtnApplyChanges->setEnabled(false);
+        BtnApplyChanges->setText("Copy Buffer to PC memory");
+    }
+
+    if (idle) pgProgramList->setValue(0);
+
+    const bool moved = ProgramsMoved;
+    struct ButtonState {
+        QPushButton* button;
+        const char* caption;
+        bool enabled;
+    };
+    const ButtonState transfer[] = {
+        {BtnGetEditBuffer, "Get Edit Buffer", idle && in && out && !moved},
+        {BtnGetProgramRange, "Get Programs...", idle && in && out && !moved},
+        {BtnGetGlobals, "Get Globals", idle && in && out},
+        {BtnGetAll, "Get All", idle && in && out},
+        {BtnSetEditBuffer, "Set Edit Buffer", idle && out && !moved},
+        {BtnSetGlobals, "Set Globals", idle && out && !moved},
+        {BtnSetProgramRange, "Set Programs...", idle && out && !moved},
+        {BtnSetAll, "Set All", idle && out && !moved},
+    };
+    for (const ButtonState& b : transfer) {
+        b.button->setText(b.caption);
+        b.button->setEnabled(b.enabled);
+    }
+}
+
+void TForm1::BtnConnectClick(QObject*) {
+    const int in = SelectedPort(cbMidiIn);
+    if (in >= 0 && midiIn) {
+        OpenChosenPort(this, *midiIn, in, "RtMidi Input", "input");
+        if (midiIn->isPortOpen()) {
+            InstallMidiInCallback();
+            midiIn->ignoreTypes(false, true, true);
+        }
+    }
+    const int out = SelectedPort(cbMidiOut);
+    if (out >= 0 && midiOut) OpenChosenPort(this, *midiOut, out, "RtMidi Output", "output");
+    DeviceId = static_cast<unsigned char>(udDeviceId->value());
+    UpdateControlStates();
+}
+
+void TForm1::BtnDisconnectClick(QObject*) {
+    // Nothing can answer any more: a receive still waiting is given up.
+    if (BulkReceiveState::Active) {
+        if (BulkReceiveState::Kind == GetAll)
+            ProgramsMoved = ProgramsMoved || programsMovedBeforeGetAll;
+        BulkReceiveState::Active = 0;
+    }
+    if (midiIn) midiIn->closePort();
+    if (midiOut) midiOut->closePort();
+    DeviceId = 0;
+    UpdateControlStates();
+}
+
+void TForm1::FormCloseQuery(QObject*, bool& CanClose) {
+    if (midiIn) midiIn->closePort();
+    if (midiOut) midiOut->closePort();
+    CanClose = true;
+}
+
+void TForm1::BtnGetEditBufferClick(QObject*) {
+    switch (ProgramPage->currentIndex()) {
+        case 0:
+            RequestEditSound();
+            break;
+        case 1:
+            RequestEditMulti();
+            break;
+        case 2:
+            RequestEditDrums();
+            break;
+        default:
+            break;
+    }
+}
+
+void TForm1::BtnGetGlobalsClick(QObject*) {
+    RequestGlobalDump();
+}
+
+void TForm1::BtnGetAllClick(QObject*) {
+    if (BulkReceiveState::Active) return;
+    BulkReceiveState::Kind = GetAll;
+    BulkReceiveState::Active = 1;
+    BulkReceiveState::FirstDestination = 0;
+    BulkReceiveState::FirstSource = 0;
+    BulkReceiveState::Received = 0;
+    BulkReceiveState::Total = GetAllDumps;
+    programsMovedBeforeGetAll = ProgramsMoved;
+    ProgramsMoved = false;
+    pgProgramList->setMaximum(GetAllDumps);
+    pgProgramList->setValue(0);
+    UpdateControlStates();
+    try {
+        RequestGlobalDump();
+        RequestAllSounds();
+        RequestAllMultis();
+        RequestAllDrums();
+    } catch (...) {
+        // The requests did not all go out: nothing to wait for.
+        BulkReceiveState::Active = 0;
+        ProgramsMoved = ProgramsMoved || programsMovedBeforeGetAll;
+        UpdateControlStates();
+        throw;
+    }
+}
+
+void TForm1::BtnSetEditBufferClick(QObject*) {
+    switch (ProgramPage->currentIndex()) {
+        case 0:
+            ControlsToSound();
+            EditSound.Send({MessageId::SoundDump, BankCode::BankEditBuffer, 0});
+            break;
+        case 1:
+            ControlsToMulti();
+            EditMulti.Send({MessageId::MultiDump, BankCode::BankEditBuffer, 0});
+            break;
+        case 2:
+            ControlsToDrums();
+            EditDrums.Send({MessageId::DrumsDump, BankCode::BankEditBuffer, 0});
+            break;
+        default:
+            break;
+    }
+}
+
+void TForm1::BtnSetGlobalsClick(QObject*) {
+    ControlsToGlobals();
+    SendGlobalDump();
+}
+
+void TForm1::BtnGetProgramRangeClick(QObject*) {
+    auto dialog = std::make_unique<TFormRangeTransfer>(this, ProgramPage->currentIndex(), 1);
+    tolvar_ui::ExecModal(*dialog);
+    dialog.reset();
+    FormActivate();
+}
+
+void TForm1::BtnSetProgramRangeClick(QObject*) {
+    auto dialog = std::make_unique<TFormRangeTransfer>(this, ProgramPage->currentIndex(), 0);
+    tolvar_ui::ExecModal(*dialog);
+    dialog.reset();
+    FormActivate();
+}
+
+void TForm1::BtnSetAllClick(QObject*) {
+    pgProgramList->setValue(0);
+    pgProgramList->setMinimum(0);
+    pgProgramList->setMaximum(SetAllSteps);
+    SendingAll = true;
+    BtnGetProgramRange->setEnabled(false);
+    BtnSetProgramRange->setEnabled(false);
+    BtnGetAll->setEnabled(false);
+    BtnSetAll->setEnabled(false);
+    UpdateControlStates();
+    Timer1->setInterval(QueryInterval);
+    Timer1->start();
+}
+
+namespace {
+
+// Ends a Set All that cannot go on; the PC order still differs from the instrument's.
+void StopSetAll(TForm1& form) {
+    form.Timer1->stop();
+    form.SendingAll = false;
+    form.pgProgramList->setValue(0);
+    form.UpdateControlStates();
+}
+
+void SendSetAllStep(int p) {
+    if (p < InstrumentSounds) {
+        Sounds[p].Send({MessageId::SoundDump, static_cast<unsigned char>(p / 100),
+                        static_cast<unsigned char>(p % 100)});
+    } else if (p < InstrumentSounds + InstrumentMultis) {
+        const int n = p - InstrumentSounds;
+        Multis[n].Send({MessageId::MultiDump, 0, static_cast<unsigned char>(n)});
+    } else {
+        const int n = p - InstrumentSounds - InstrumentMultis;
+        DrumMaps[n].Send({MessageId::DrumsDump, 0, static_cast<unsigned char>(n)});
+    }
+}
+
+}  // namespace
+
+void TForm1::Timer1Timer(QObject*) {
+    if (!SendingAll) {
+        Timer1->stop();
+        return;
+    }
+    if (!midiOut || !midiOut->isPortOpen()) {
+        StopSetAll(*this);
+        return;
+    }
+    const int p = pgProgramList->value();
+    if (p >= SetAllSteps) {
+        Timer1->stop();
+        FinishSetAll();
+        return;
+    }
+    try {
+        SendSetAllStep(p);
+    } catch (const std::exception& e) {
+        StopSetAll(*this);
+        tolvar_ui::ShowError(this, QString::fromStdString(e.what()));
+        return;
+    }
+    pgProgramList->setValue(p + 1);
+}
+
+void TForm1::FinishSetAll() {
+    const bool wasMoved = ProgramsMoved;
+    SendingAll = false;
+    ProgramsMoved = false;
+    try {
+        BtnSetGlobalsClick(nullptr);
+    } catch (const std::exception& e) {
+        ProgramsMoved = wasMoved;
+        UpdateControlStates();
+        pgProgramList->setValue(0);
+        tolvar_ui::ShowError(this, QString::fromStdString(e.what()));
+        return;
+    }
+    UpdateControlStates();
+    pgProgramList->setValue(0);
+}
+
+void TForm1::BtnTest1Click(QObject*) {
+    PlayChord(60, 64, 67, [] { return 200; });
+}
+
+void TForm1::BtnTest2Click(QObject*) {
+    PlayRandomChord(36, 48, -24, 200, 300);
+}
+
+void TForm1::BtnTest3Click(QObject*) {
+    PlayRandomChord(60, 24, 0, 200, 300);
+}
+
+void TForm1::BtnTest4Click(QObject*) {
+    PlayRandomChord(60, 24, 0, 500, 500);
+}

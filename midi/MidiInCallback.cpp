@@ -1,0 +1,262 @@
+#include "midi/MidiInCallback.h"
+
+#include <QApplication>
+#include <QMetaObject>
+#include <QProgressBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <deque>
+#include <mutex>
+
+#include "app/MainForm.h"
+#include "app/ProgramList.h"
+#include "model/GlobalData.h"
+#include "model/ravadEGlobal.h"
+#include "ui/ExceptionReport.h"
+
+namespace BulkReceiveState {
+int Active = 0;
+int FirstDestination = 0;
+int Received = 0;
+int Kind = 0;
+int Total = 0;
+int FirstSource = 0;
+}  // namespace BulkReceiveState
+
+namespace {
+
+std::mutex queueMutex;
+std::deque<MidiMsg> queue;
+
+constexpr std::size_t SoundDumpLength = 392;
+constexpr std::size_t OtherDumpLength = 393;
+constexpr std::size_t GlobalDumpLength = 207;
+constexpr std::size_t DataOffset = 7;
+
+enum ProgramType { TypeSound = 0, TypeMulti = 1, TypeDrums = 2 };
+
+// Every byte inside the frame must be a 7-bit data byte.
+bool BodyIsSevenBit(const MidiMsg& msg) {
+    for (std::size_t i = 1; i + 1 < msg.size(); ++i)
+        if (msg[i] >= 0x80) return false;
+    return true;
+}
+
+int RangeKindOf(int type) {
+    switch (type) {
+        case TypeSound:
+            return SoundRange;
+        case TypeMulti:
+            return MultiRange;
+        default:
+            return DrumsRange;
+    }
+}
+
+bool RangeReceiveActive() {
+    return BulkReceiveState::Active != 0 && BulkReceiveState::Kind != GetAll;
+}
+
+// The memory-image slot a bank dump names, or -1 when it names no slot of the instrument.
+int InstrumentSlot(int type, unsigned char bank, unsigned char number) {
+    switch (type) {
+        case TypeSound:
+            return bank <= BankCode::BankC && number < 100 ? bank * 100 + number : -1;
+        case TypeMulti:
+            return bank == 0 && number < 100 ? number : -1;
+        default:
+            return bank == 0 && number < 20 ? number : -1;
+    }
+}
+
+int SlotCount(int type) {
+    switch (type) {
+        case TypeSound:
+            return SoundCount;
+        case TypeMulti:
+            return MultiCount;
+        default:
+            return DrumMapCount;
+    }
+}
+
+RavadEElement* SlotElement(int type, int slot) {
+    switch (type) {
+        case TypeSound:
+            return &Sounds[slot];
+        case TypeMulti:
+            return &Multis[slot];
+        default:
+            return &DrumMaps[slot];
+    }
+}
+
+void RefreshEditPage(int type) {
+    if (!Form1) return;
+    switch (type) {
+        case TypeSound:
+            Form1->SoundToControls();
+            break;
+        case TypeMulti:
+            Form1->MultiToControls();
+            break;
+        default:
+            Form1->DrumsToControls();
+            break;
+    }
+}
+
+RavadEElement* EditBuffer(int type) {
+    if (!Form1) return nullptr;
+    switch (type) {
+        case TypeSound:
+            return &Form1->EditSound;
+        case TypeMulti:
+            return &Form1->EditMulti;
+        default:
+            return &Form1->EditDrums;
+    }
+}
+
+// The row that shows the stored program gets its new name (and category); a slot the list
+// does not show has no row.
+void RefreshProgramRow(int type, const RavadEElement* element) {
+    if (!Form1 || Form1->ProgramPage->currentIndex() != type) return;
+    QTreeWidget* list = Form1->lvPrograms;
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = list->topLevelItem(row);
+        if (TForm1::RowProgram(item) != element) continue;
+        item->setText(1, QString::fromLatin1(element->GetName()));
+        if (type == TypeSound)
+            item->setText(
+                2, QString::fromLatin1(static_cast<const RavadESound*>(element)->GetCategory()));
+        return;
+    }
+}
+
+void HandleProgramDump(const MidiMsg& msg, int type) {
+    const std::size_t expected = type == TypeSound ? SoundDumpLength : OtherDumpLength;
+    if (msg.size() != expected || !BodyIsSevenBit(msg)) return;
+    const unsigned char bank = msg[5];
+    const unsigned char number = msg[6];
+    const MidiMsg data(msg.begin() + DataOffset, msg.end() - 2);
+
+    if (bank == BankCode::BankEditBuffer) {
+        if (number != 0) return;
+        if (RavadEElement* buffer = EditBuffer(type)) {
+            buffer->SetData(data);
+            RefreshEditPage(type);
+        }
+        return;
+    }
+
+    int slot = InstrumentSlot(type, bank, number);
+    if (slot < 0) return;
+
+    bool counted = true;
+    if (RangeReceiveActive()) {
+        // A range receive puts the requested programs from the chosen destination on and
+        // counts only those; anything else is stored where it names and not counted.
+        const int offset = slot - BulkReceiveState::FirstSource;
+        if (BulkReceiveState::Kind == RangeKindOf(type) && offset >= 0 &&
+            offset < BulkReceiveState::Total) {
+            slot = BulkReceiveState::FirstDestination + offset;
+            if (slot >= SlotCount(type)) return;
+        } else {
+            counted = false;
+        }
+    }
+
+    if (counted) ++BulkReceiveState::Received;
+    RavadEElement* element = SlotElement(type, slot);
+    element->SetData(data);
+    RefreshProgramRow(type, element);
+}
+
+void HandleGlobalDump(const MidiMsg& msg) {
+    if (msg.size() != GlobalDumpLength || !BodyIsSevenBit(msg)) return;
+    if (!ParseGlobalDump(msg)) return;
+    if (!RangeReceiveActive()) ++BulkReceiveState::Received;
+    if (Form1) Form1->GlobalsToControls();
+}
+
+}  // namespace
+
+void HandleMidiMessage(const MidiMsg& msg) {
+    if (!msg.empty() && msg.size() > 6 && IsValidSysEx(msg)) {
+        switch (msg[4]) {
+            case MessageId::SoundDump:
+                HandleProgramDump(msg, TypeSound);
+                break;
+            case MessageId::MultiDump:
+                HandleProgramDump(msg, TypeMulti);
+                break;
+            case MessageId::DrumsDump:
+                HandleProgramDump(msg, TypeDrums);
+                break;
+            case MessageId::GlobalDump:
+                HandleGlobalDump(msg);
+                break;
+            default:
+                break;
+        }
+    }
+
+    if (BulkReceiveState::Received == BulkReceiveState::Total) BulkReceiveState::Active = 0;
+    if (!Form1) return;
+    Form1->UpdateControlStates();
+    if (BulkReceiveState::Active == 1) Form1->pgProgramList->setValue(BulkReceiveState::Received);
+}
+
+void MidiInCallback(double /*deltaTime*/, const MidiMsg* message, void* /*userData*/) {
+    if (!message) return;
+    bool wake;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex);
+        wake = queue.empty();
+        queue.push_back(*message);
+    }
+    // One wake-up per batch: the drain takes everything that is queued by then.
+    if (wake && qApp)
+        QMetaObject::invokeMethod(
+            qApp, [] { DrainMidiInQueue(); }, Qt::QueuedConnection);
+}
+
+void InstallMidiInCallback() {
+    if (!midiIn) return;
+    midiIn->setCallback([](double deltaTime, const MidiMsg& message) {
+        MidiInCallback(deltaTime, &message, nullptr);
+    });
+}
+
+void DrainMidiInQueue() {
+    for (;;) {
+        MidiMsg msg;
+        {
+            std::lock_guard<std::mutex> lock(queueMutex);
+            if (queue.empty()) return;
+            msg = std::move(queue.front());
+            queue.pop_front();
+        }
+        tolvar_ui::Guarded([&] { HandleMidiMessage(msg); });
+    }
+}
+
+std::size_t PendingMidiMessages() {
+    std::lock_guard<std::mutex> lock(queueMutex);
+    return queue.size();
+}
+
+void ResetMidiInState() {
+    {
+        std::lock_guard<std::mutex> lock(queueMutex);
+        queue.clear();
+    }
+    BulkReceiveState::Active = 0;
+    BulkReceiveState::FirstDestination = 0;
+    BulkReceiveState::Received = 0;
+    BulkReceiveState::Kind = 0;
+    BulkReceiveState::Total = 0;
+    BulkReceiveState::FirstSource = 0;
+}

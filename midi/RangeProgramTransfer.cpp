@@ -1,0 +1,315 @@
+#include "midi/RangeProgramTransfer.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "midi/MidiInCallback.h"
+#include "model/GlobalData.h"
+#include "model/ravadEGlobal.h"
+#include "tables/Globals.h"
+#include "ui/ExceptionReport.h"
+#include "ui/MessageBox.h"
+#include "ui_RangeProgramTransfer.h"
+
+void DefaultPauseUiThread(int milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+PauseHook PauseUiThread = DefaultPauseUiThread;
+
+namespace {
+
+// Instrument slots of each type and the PC slots that mirror or extend them.
+constexpr int InstrumentSlots[3] = {InstrumentSounds, InstrumentMultis, InstrumentDrumMaps};
+constexpr int PcSlots[3] = {SoundCount, MultiCount, DrumMapCount};
+
+const ValueNameTable& SlotNames(int kind) {
+    switch (kind) {
+        case 0:
+            return SoundSlotNames;
+        case 1:
+            return MultiSlotNames;
+        default:
+            return DrumSlotNames;
+    }
+}
+
+QString SlotLabel(int kind, int slot) {
+    return QString::fromStdString(TableText(SlotNames(kind), slot));
+}
+
+// Names and categories are 8-bit program data.
+QString ProgramText(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+QString PcEntry(int kind, int slot) {
+    switch (kind) {
+        case 0:
+            return SlotLabel(kind, slot) + " - " + ProgramText(Sounds[slot].GetCategory()) + ": " +
+                   ProgramText(Sounds[slot].GetName());
+        case 1:
+            return SlotLabel(kind, slot) + ": " + ProgramText(Multis[slot].GetName());
+        default:
+            return SlotLabel(kind, slot) + ": " + ProgramText(DrumMaps[slot].GetName());
+    }
+}
+
+void FillInstrumentSlots(QComboBox* box, int kind) {
+    for (int i = 0; i < InstrumentSlots[kind]; ++i) box->addItem(SlotLabel(kind, i));
+}
+
+void FillPcSlots(QComboBox* box, int kind) {
+    for (int i = 0; i < PcSlots[kind]; ++i) box->addItem(PcEntry(kind, i));
+}
+
+QPixmap DrawInstrument() {
+    QPixmap pixmap(256, 150);
+    pixmap.fill(QColor(236, 236, 236));
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 2));
+    p.setBrush(QColor(60, 60, 70));
+    p.drawRoundedRect(QRectF(12, 40, 232, 80), 6, 6);
+    p.setBrush(QColor(120, 200, 140));
+    p.drawRect(QRectF(24, 50, 60, 16));
+    p.setBrush(QColor(200, 200, 200));
+    for (int k = 0; k < 4; ++k) p.drawEllipse(QPointF(110 + k * 28, 58), 7, 7);
+    // keyboard
+    const double keyTop = 76, keyHeight = 38, left = 20, width = 216;
+    const int whiteKeys = 18;
+    const double keyWidth = width / whiteKeys;
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::white);
+    for (int k = 0; k < whiteKeys; ++k)
+        p.drawRect(QRectF(left + k * keyWidth, keyTop, keyWidth, keyHeight));
+    p.setBrush(Qt::black);
+    for (int k = 0; k < whiteKeys - 1; ++k) {
+        const int inOctave = k % 7;
+        if (inOctave == 2 || inOctave == 6) continue;
+        p.drawRect(QRectF(left + (k + 0.65) * keyWidth, keyTop, keyWidth * 0.7, keyHeight * 0.6));
+    }
+    return pixmap;
+}
+
+QPixmap DrawComputer() {
+    QPixmap pixmap(256, 150);
+    pixmap.fill(QColor(236, 236, 236));
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 2));
+    p.setBrush(QColor(90, 90, 100));
+    p.drawRoundedRect(QRectF(68, 14, 120, 84), 5, 5);
+    p.setBrush(QColor(70, 120, 200));
+    p.drawRect(QRectF(78, 24, 100, 64));
+    p.setBrush(QColor(90, 90, 100));
+    p.drawRect(QRectF(118, 98, 20, 14));
+    p.drawRect(QRectF(96, 112, 64, 6));
+    p.setBrush(QColor(210, 210, 210));
+    p.drawRoundedRect(QRectF(52, 124, 152, 18), 3, 3);
+    return pixmap;
+}
+
+}  // namespace
+
+TFormRangeTransfer::TFormRangeTransfer(QWidget* Owner, int kind, int receive)
+    : QDialog(Owner),
+      Kind(std::clamp(kind, 0, 2)),
+      Receive(receive),
+      ui(new Ui::TFormRangeTransfer) {
+    ui->setupUi(this);
+    gbSource = ui->gbSource;
+    gbDestination = ui->gbDestination;
+    PaintBox1 = ui->PaintBox1;
+    PaintBox2 = ui->PaintBox2;
+    cbSrcFirst = ui->cbSrcFirst;
+    cbSrcLast = ui->cbSrcLast;
+    cbDestFirst = ui->cbDestFirst;
+    udQueryInterval = ui->udQueryInterval;
+    BitBtnTransfer = ui->BitBtnTransfer;
+    BitBtnCancel = ui->BitBtnCancel;
+    ProgressBar1 = ui->ProgressBar1;
+    ImageList1[0] = DrawInstrument();
+    ImageList1[1] = DrawComputer();
+
+    udQueryInterval->setValue(QueryInterval);
+
+    connect(cbSrcFirst, &QComboBox::activated, this,
+            [this] { tolvar_ui::Guarded([&] { cbSrcFirstChange(); }); });
+    connect(cbSrcLast, &QComboBox::activated, this,
+            [this] { tolvar_ui::Guarded([&] { cbSrcLastChange(); }); });
+    connect(cbDestFirst, &QComboBox::activated, this,
+            [this] { tolvar_ui::Guarded([&] { cbDestFirstChange(); }); });
+    connect(BitBtnTransfer, &QPushButton::clicked, this,
+            [this] { tolvar_ui::Guarded([&] { BitBtnTransferClick(); }); });
+    connect(BitBtnCancel, &QPushButton::clicked, this,
+            [this] { tolvar_ui::Guarded([&] { BitBtnCancelClick(); }); });
+}
+
+TFormRangeTransfer::~TFormRangeTransfer() = default;
+
+void TFormRangeTransfer::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!listsFilled) tolvar_ui::Guarded([&] { FormActivate(); });
+}
+
+void TFormRangeTransfer::FormActivate() {
+    if (listsFilled) return;
+    listsFilled = true;
+    if (Receive) {
+        gbSource->setTitle("Source: ravadE");
+        gbDestination->setTitle("Destination: PC");
+    } else {
+        gbSource->setTitle("Source: PC");
+        gbDestination->setTitle("Destination: ravadE");
+    }
+
+    const QSignalBlocker b1(cbSrcFirst), b2(cbSrcLast), b3(cbDestFirst);
+    cbSrcFirst->clear();
+    cbSrcLast->clear();
+    cbDestFirst->clear();
+    if (Receive) {
+        FillInstrumentSlots(cbSrcFirst, Kind);
+        FillInstrumentSlots(cbSrcLast, Kind);
+        FillPcSlots(cbDestFirst, Kind);
+    } else {
+        FillPcSlots(cbSrcFirst, Kind);
+        FillPcSlots(cbSrcLast, Kind);
+        FillInstrumentSlots(cbDestFirst, Kind);
+    }
+    cbSrcFirst->setCurrentIndex(0);
+    cbSrcLast->setCurrentIndex(InstrumentSlots[Kind] - 1);
+    cbDestFirst->setCurrentIndex(0);
+    FormPaint();
+}
+
+void TFormRangeTransfer::FormPaint() {
+    // The source box always shows the side the programs come from.
+    PaintBox1->setScaledContents(Receive != 0);
+    PaintBox2->setScaledContents(Receive != 0);
+    PaintBox1->setPixmap(ImageList1[Receive ? 0 : 1]);
+    PaintBox2->setPixmap(ImageList1[Receive ? 1 : 0]);
+}
+
+void TFormRangeTransfer::cbSrcFirstChange() {
+    if (cbSrcLast->currentIndex() < cbSrcFirst->currentIndex())
+        cbSrcLast->setCurrentIndex(cbSrcFirst->currentIndex());
+    CheckDestinationSpace();
+}
+
+void TFormRangeTransfer::cbSrcLastChange() {
+    if (cbSrcLast->currentIndex() < cbSrcFirst->currentIndex())
+        cbSrcFirst->setCurrentIndex(cbSrcLast->currentIndex());
+    CheckDestinationSpace();
+}
+
+void TFormRangeTransfer::cbDestFirstChange() {
+    CheckDestinationSpace();
+}
+
+void TFormRangeTransfer::CheckDestinationSpace() {
+    const int m = cbSrcLast->currentIndex() - cbSrcFirst->currentIndex() + 1;
+    const int n = cbDestFirst->count() - cbDestFirst->currentIndex();
+    if (m > n) {
+        tolvar_ui::ShowMessageBox(
+            this, tolvar_ui::MsgIcon::Warning, "Warning",
+            QString("There is not enough space in the destination memory to store all the "
+                    "programs. Only the first %1 out of %2 could be transferred.")
+                .arg(n)
+                .arg(m));
+    }
+}
+
+void TFormRangeTransfer::BitBtnTransferClick() {
+    QueryInterval = udQueryInterval->value();
+    const int m = cbSrcLast->currentIndex() - cbSrcFirst->currentIndex() + 1;
+    if (m <= 0 || cbSrcFirst->currentIndex() < 0 || cbDestFirst->currentIndex() < 0) return;
+    if (Receive)
+        RunReceive(m);
+    else
+        RunSend(m);
+    ProgressBar1->setValue(0);
+}
+
+void TFormRangeTransfer::RunReceive(int m) {
+    const int first = cbSrcFirst->currentIndex();
+    const int destination = cbDestFirst->currentIndex();
+    // Only as many as the destination can hold are asked for, so every answer has a place.
+    const int count = std::min(m, cbDestFirst->count() - destination);
+    ProgressBar1->setRange(0, count);
+
+    BulkReceiveState::Active = 1;
+    BulkReceiveState::FirstDestination = destination;
+    BulkReceiveState::FirstSource = first;
+    BulkReceiveState::Received = 0;
+    BulkReceiveState::Kind = Kind == 0 ? SoundRange : Kind == 1 ? MultiRange : DrumsRange;
+    BulkReceiveState::Total = count;
+
+    for (int j = 0; j < count; ++j) {
+        ProgressBar1->setValue(j + 1);
+        const int s = first + j;
+        try {
+            if (s < InstrumentSlots[Kind]) {
+                switch (Kind) {
+                    case 0:
+                        RequestSound(static_cast<unsigned char>(s % 100),
+                                     static_cast<unsigned char>(s / 100));
+                        break;
+                    case 1:
+                        RequestMulti(static_cast<unsigned char>(s % 100));
+                        break;
+                    default:
+                        RequestDrums(static_cast<unsigned char>(s % 20));
+                        break;
+                }
+            }
+        } catch (...) {
+            // Wait only for the answers to the requests that went out.
+            BulkReceiveState::Total = j;
+            if (BulkReceiveState::Received >= BulkReceiveState::Total) BulkReceiveState::Active = 0;
+            throw;
+        }
+        PauseUiThread(QueryInterval);
+    }
+}
+
+void TFormRangeTransfer::RunSend(int m) {
+    const int first = cbSrcFirst->currentIndex();
+    const int destination = cbDestFirst->currentIndex();
+    ProgressBar1->setRange(0, m);
+    for (int i = 0; i < m; ++i) {
+        ProgressBar1->setValue(i);
+        const int d = destination + i;
+        const int source = first + i;
+        if (d < InstrumentSlots[Kind] && source < PcSlots[Kind]) {
+            const unsigned char number = static_cast<unsigned char>(d % 100);
+            switch (Kind) {
+                case 0:
+                    Sounds[source].Send(
+                        {MessageId::SoundDump, static_cast<unsigned char>(d / 100), number});
+                    break;
+                case 1:
+                    Multis[source].Send({MessageId::MultiDump, 0, number});
+                    break;
+                default:
+                    DrumMaps[source].Send({MessageId::DrumsDump, 0, number});
+                    break;
+            }
+        }
+        PauseUiThread(QueryInterval);
+    }
+}
+
+void TFormRangeTransfer::BitBtnCancelClick() {
+    QueryInterval = udQueryInterval->value();
+    close();
+}

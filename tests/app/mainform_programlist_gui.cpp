@@ -1,0 +1,475 @@
+// The program list: filling per page and bank, bank tabs, column sorting and row dragging.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDialog>
+#include <QDrag>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "tests/app/mainform_fixture.h"
+#include "ui/DragPayload.h"
+#include "ui/TestHooks.h"
+
+namespace {
+
+QString Label(const char* bank, int number) {
+    return QString::asprintf("%s%03d", bank, number);
+}
+
+QStringList Labels(const char* bank, int first, int count) {
+    QStringList labels;
+    for (int i = 0; i < count; ++i) labels << Label(bank, first + i);
+    return labels;
+}
+
+QString Name16(const QString& text) {
+    return text.leftJustified(16, QLatin1Char(' '));
+}
+
+}  // namespace
+
+class MainFormList : public MainFormFixture {
+protected:
+    void SetUp() override {
+        MainFormFixture::SetUp();
+        MakeForm();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        form->FormActivate();
+    }
+    void ShowPage(int page) { form->ProgramPage->setCurrentIndex(page); }  // as the user does
+    void ShowBank(int tab) { form->PatchBankTab->setCurrentIndex(tab); }
+    void ClickColumn(int column) { emit form->lvPrograms->header()->sectionClicked(column); }
+    void Select(std::initializer_list<int> rows) {
+        form->lvPrograms->clearSelection();
+        for (int r : rows) Row(r)->setSelected(true);
+    }
+    int RowY(int i) const { return form->lvPrograms->visualItemRect(Row(i)).center().y(); }
+    void Drop(int y) { form->lvProgramsDragDrop(form->lvPrograms, form->lvPrograms, 5, y); }
+    // The rows are a reordering of the shown bank: each program once, each row's label its own.
+    template <class Program>
+    void ExpectSameRowsAs(const QStringList& slotLabels, Program* first) {
+        QStringList labels = Column(0);
+        std::sort(labels.begin(), labels.end());
+        EXPECT_EQ(labels, slotLabels);
+        for (int i = 0; i < form->lvPrograms->topLevelItemCount(); ++i) {
+            const int slot = int(slotLabels.indexOf(Row(i)->text(0)));
+            ASSERT_GE(slot, 0);
+            EXPECT_EQ(TForm1::RowProgram(Row(i)), static_cast<RavadEElement*>(first + slot))
+                << Row(i)->text(0).toStdString();
+        }
+    }
+};
+
+// ---- Filling
+
+TEST_F(MainFormList, SoundBanksShowSlotLabelsNamesCategoriesAndTheProgramsThemselves) {
+    for (int i = 0; i < SoundCount; ++i) {
+        Sounds[i].SetName(("Snd " + std::to_string(i)).c_str());
+        Sounds[i].SetCategory(i % 2 ? "Bass" : "Lead");
+    }
+    form->FillProgramList();
+    const char* banks[] = {"A", "B", "C", "t"};
+    for (int tab = 0; tab < 4; ++tab) {
+        ShowBank(tab);
+        EXPECT_EQ(form->SoundBankTab, tab);
+        ASSERT_EQ(form->lvPrograms->topLevelItemCount(), 100);
+        EXPECT_EQ(Column(0), Labels(banks[tab], 1, 100));
+        for (int r = 0; r < 100; ++r) {
+            const int slot = tab * 100 + r;
+            EXPECT_EQ(TForm1::RowProgram(Row(r)), static_cast<RavadEElement*>(&Sounds[slot]));
+            EXPECT_EQ(Row(r)->text(1), Name16(QString("Snd %1").arg(slot)));
+            EXPECT_EQ(Row(r)->text(2), slot % 2 ? "Bass" : "Lead");
+        }
+    }
+    EXPECT_FALSE(form->lvPrograms->isColumnHidden(2));
+    EXPECT_GT(form->lvPrograms->columnWidth(2), 0);
+}
+
+TEST_F(MainFormList, MultiAndDrumBanksShowTheirSlotsWithoutCategory) {
+    for (int i = 0; i < MultiCount; ++i) Multis[i].SetName(("Multi " + std::to_string(i)).c_str());
+    for (int i = 0; i < DrumMapCount; ++i)
+        DrumMaps[i].SetName(("Drums " + std::to_string(i)).c_str());
+
+    ShowPage(1);
+    EXPECT_TRUE(form->lvPrograms->isColumnHidden(2));
+    EXPECT_EQ(Column(0), Labels("M", 1, 100));
+    EXPECT_EQ(TForm1::RowProgram(Row(0)), static_cast<RavadEElement*>(&Multis[0]));
+    EXPECT_EQ(Row(99)->text(1), Name16("Multi 99"));
+    EXPECT_EQ(Row(0)->columnCount(), 2);
+    ShowBank(1);
+    EXPECT_EQ(Column(0), Labels("t", 1, 100));
+    EXPECT_EQ(TForm1::RowProgram(Row(0)), static_cast<RavadEElement*>(&Multis[100]));
+    EXPECT_EQ(TForm1::RowProgram(Row(99)), static_cast<RavadEElement*>(&Multis[199]));
+
+    ShowPage(2);
+    EXPECT_TRUE(form->lvPrograms->isColumnHidden(2));
+    EXPECT_EQ(Column(0), Labels("D", 1, 20));
+    EXPECT_EQ(TForm1::RowProgram(Row(19)), static_cast<RavadEElement*>(&DrumMaps[19]));
+    ShowBank(1);
+    EXPECT_EQ(Column(0), Labels("t", 1, 20));
+    for (int r = 0; r < 20; ++r) {
+        EXPECT_EQ(TForm1::RowProgram(Row(r)), static_cast<RavadEElement*>(&DrumMaps[20 + r]));
+        EXPECT_EQ(Row(r)->text(1), Name16(QString("Drums %1").arg(20 + r)));
+    }
+}
+
+TEST_F(MainFormList, NamesAreShownLatin1WithTrailingBlanks) {
+    // Bytes above 127 can only come in through SetData (a file); they show as Latin-1.
+    MidiMsg data;
+    Sounds[0].GetData(data);
+    const char name[] = "Caf\xe9 \xfc          Pad ";
+    std::copy(name, name + 20, data.begin() + 363);
+    Sounds[0].SetData(data);
+    form->FillProgramList();
+    EXPECT_EQ(Row(0)->text(1), QString::fromUtf8("Café ü") + QString(10, QLatin1Char(' ')));
+    EXPECT_EQ(Row(0)->text(2), "Pad ");
+}
+
+TEST_F(MainFormList, RefillShowsSlotOrderWithNothingSelected) {
+    Select({3, 4});
+    form->FillProgramList();
+    EXPECT_TRUE(form->lvPrograms->selectedItems().isEmpty());
+    EXPECT_EQ(Column(0), Labels("A", 1, 100));
+}
+
+// ---- Page and bank tabs
+
+TEST_F(MainFormList, EachPageRemembersItsBankTab) {
+    ShowBank(2);
+    ShowPage(1);
+    QStringList tabs;
+    for (int i = 0; i < form->PatchBankTab->count(); ++i) tabs << form->PatchBankTab->tabText(i);
+    EXPECT_EQ(tabs, QStringList({"Bank M", "Bank t"}));
+    EXPECT_EQ(form->PatchBankTab->currentIndex(), 0);
+    EXPECT_EQ(form->SoundBankTab, 2);
+    EXPECT_FALSE(form->GetReferringPatches->isVisible());
+    EXPECT_TRUE(form->lvPrograms->isColumnHidden(2));
+    ShowBank(1);
+    EXPECT_EQ(form->MultiBankTab, 1);
+
+    ShowPage(2);
+    tabs.clear();
+    for (int i = 0; i < form->PatchBankTab->count(); ++i) tabs << form->PatchBankTab->tabText(i);
+    EXPECT_EQ(tabs, QStringList({"Bank D", "Bank t"}));
+    EXPECT_EQ(form->PatchBankTab->currentIndex(), 0);
+    EXPECT_TRUE(form->GetReferringPatches->isVisible());
+    EXPECT_EQ(Column(0), Labels("D", 1, 20));
+
+    ShowPage(0);
+    EXPECT_EQ(form->PatchBankTab->count(), 4);
+    EXPECT_EQ(form->PatchBankTab->currentIndex(), 2);
+    EXPECT_EQ(Column(0), Labels("C", 1, 100));
+    EXPECT_FALSE(form->lvPrograms->isColumnHidden(2));
+    EXPECT_TRUE(form->GetReferringPatches->isVisible());
+
+    ShowPage(1);
+    EXPECT_EQ(form->PatchBankTab->currentIndex(), 1);
+    EXPECT_EQ(Column(0), Labels("t", 1, 100));
+    EXPECT_EQ(form->SoundBankTab, 2);
+    EXPECT_EQ(form->MultiBankTab, 1);
+    EXPECT_EQ(form->DrumsBankTab, 0);
+    EXPECT_TRUE(form->PatchBankTab->isEnabled());
+}
+
+TEST_F(MainFormList, ProgrammaticTabChangesRaiseNoHandler) {
+    ShowBank(3);
+    QSignalSpy bankSpy(form->PatchBankTab, &QTabBar::currentChanged);
+    QSignalSpy pageSpy(form->ProgramPage, &QTabWidget::currentChanged);
+    QSignalSpy fxSpy(form->pcFX2, &QTabWidget::currentChanged);
+
+    // The page change rebuilds the tabs: none of that may count as the user's choice.
+    form->ProgramPage->blockSignals(true);
+    form->ProgramPage->setCurrentIndex(1);
+    form->ProgramPage->blockSignals(false);
+    form->ProgramPageChange(form->ProgramPage);
+    form->FormActivate();
+    form->FillProgramList();
+
+    EXPECT_EQ(bankSpy.count(), 0);
+    EXPECT_EQ(pageSpy.count(), 0);
+    EXPECT_EQ(fxSpy.count(), 0);
+    EXPECT_EQ(form->SoundBankTab, 3);
+    EXPECT_EQ(form->MultiBankTab, 0);
+    EXPECT_EQ(Column(0), Labels("M", 1, 100));
+}
+
+// ---- Sorting
+
+TEST_F(MainFormList, ComparisonFoldsOnlyAsciiLettersAndPutsPrefixesFirst) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int sign;
+    } cases[] = {
+        {"abc", "ABC", 0},    // ASCII case is ignored
+        {"aBc", "AbC", 0},    //
+        {"Ab", "Abc", -1},    // a beginning sorts first
+        {"", "a", -1},        //
+        {"b", "_x", -1},      // letters fold to capitals: 'B' (66) before '_' (95)
+        {"[", "a", 1},        // '[' (91) after 'A' (65)
+        {"a b", "ab", -1},    // blank before letters
+        {"\xe9", "z", 1},     // accented letters by their code, after ASCII
+        {"\xe9", "\xc9", 1},  // and not folded
+        {"\xc9t\xe9", "\xc9T\xc9", 1},
+    };
+    QTreeWidgetItem a, b;
+    for (int column : {0, 1, 2}) {
+        form->SortColumn = column;
+        for (bool ascending : {true, false}) {
+            form->SortAscending = ascending;
+            for (const Case& c : cases) {
+                a.setText(column, QString::fromLatin1(c.a));
+                b.setText(column, QString::fromLatin1(c.b));
+                const int expected = ascending ? c.sign : -c.sign;
+                const int got = form->lvProgramsCompare(&a, &b);
+                EXPECT_EQ((got > 0) - (got < 0), expected)
+                    << c.a << " vs " << c.b << " column " << column << " ascending " << ascending;
+                const int back = form->lvProgramsCompare(&b, &a);
+                EXPECT_EQ((back > 0) - (back < 0), -expected);
+            }
+        }
+    }
+}
+
+TEST_F(MainFormList, NameHeaderSortsAscendingThenDescendingThenCategoryAscending) {
+    // Distinct names and categories in scrambled orders.
+    for (int i = 0; i < 100; ++i) {
+        char name[17], cat[5];
+        std::snprintf(name, sizeof name, "%c%02d", (i % 2) ? 'n' : 'N', (i * 37) % 100);
+        std::snprintf(cat, sizeof cat, "c%03d", (i * 59) % 100);
+        Sounds[i].SetName(name);
+        Sounds[i].SetCategory(cat);
+    }
+    form->FillProgramList();
+    auto upper = [](QStringList l) {
+        for (QString& s : l) s = s.toUpper();
+        return l;
+    };
+
+    ClickColumn(1);
+    EXPECT_EQ(form->SortColumn, 1);
+    EXPECT_TRUE(form->SortAscending);
+    QStringList names = upper(Column(1));
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(names, sorted);
+    ExpectSameRowsAs(Labels("A", 1, 100), &Sounds[0]);
+
+    ClickColumn(1);
+    EXPECT_FALSE(form->SortAscending);
+    names = upper(Column(1));
+    std::sort(sorted.begin(), sorted.end(), std::greater<QString>());
+    EXPECT_EQ(names, sorted);
+
+    ClickColumn(2);
+    EXPECT_EQ(form->SortColumn, 2);
+    EXPECT_TRUE(form->SortAscending);
+    QStringList cats = Column(2);
+    QStringList sortedCats = cats;
+    std::sort(sortedCats.begin(), sortedCats.end());
+    EXPECT_EQ(cats, sortedCats);
+    EXPECT_EQ(cats.front(), "c000");
+    ExpectSameRowsAs(Labels("A", 1, 100), &Sounds[0]);
+}
+
+TEST_F(MainFormList, FirstClickOnTheSlotColumnSortsDescending) {
+    ClickColumn(0);  // column 0 is the stored sort column at start, so the direction flips
+    EXPECT_FALSE(form->SortAscending);
+    QStringList expected = Labels("A", 1, 100);
+    std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(Column(0), expected);
+    ClickColumn(0);
+    EXPECT_EQ(Column(0), Labels("A", 1, 100));
+}
+
+TEST_F(MainFormList, EqualKeysKeepTheirOrder) {
+    const char* names[] = {"abc", "ABC", "zz", "Abc", "aBC"};
+    for (int i = 0; i < 100; ++i) Sounds[i].SetName(i < 5 ? names[i] : "mm");
+    form->FillProgramList();
+    ClickColumn(1);
+    EXPECT_EQ(Column(0).mid(0, 4), QStringList({"A001", "A002", "A004", "A005"}));
+    EXPECT_EQ(Column(0).back(), "A003");
+    ClickColumn(1);  // descending: "zz", the "mm" rows, then the four equal ones in list order
+    EXPECT_EQ(Column(0).front(), "A003");
+    EXPECT_EQ(Column(0).mid(96), QStringList({"A001", "A002", "A004", "A005"}));
+    EXPECT_EQ(Column(0).mid(1, 3), QStringList({"A006", "A007", "A008"}));
+}
+
+TEST_F(MainFormList, BankChangeAfterSortShowsSlotOrderAndNextClickFlips) {
+    for (int i = 0; i < SoundCount; ++i) Sounds[i].SetName(i % 2 ? "b" : "a");
+    ClickColumn(1);
+    ShowBank(1);
+    EXPECT_EQ(Column(0), Labels("B", 1, 100));
+    EXPECT_EQ(form->SortColumn, 1);
+    EXPECT_TRUE(form->SortAscending);
+    ClickColumn(1);
+    EXPECT_FALSE(form->SortAscending);
+    EXPECT_EQ(Column(0).front(), "B002");
+    EXPECT_EQ(Column(0).back(), "B099");
+}
+
+TEST_F(MainFormList, SortKeepsSelectionAndRowsWalkInDisplayOrder) {
+    Select({5, 2});
+    const QList<QTreeWidgetItem*> selected = form->lvPrograms->selectedItems();
+    std::vector<QTreeWidgetItem*> rows = form->SelectedRowsInDisplayOrder();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]->text(0), "A003");
+    EXPECT_EQ(rows[1]->text(0), "A006");
+
+    ClickColumn(0);  // descending
+    rows = form->SelectedRowsInDisplayOrder();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]->text(0), "A006");
+    EXPECT_EQ(rows[1]->text(0), "A003");
+    EXPECT_EQ(TForm1::RowProgram(rows[0]), static_cast<RavadEElement*>(&Sounds[5]));
+    EXPECT_EQ(form->lvPrograms->selectedItems().size(), 2);
+}
+
+// ---- Dragging rows inside the list
+
+TEST_F(MainFormList, RowsDroppedOnARowStandBeforeIt) {
+    Select({2, 4});
+    Drop(RowY(0));
+    EXPECT_EQ(Column(0).mid(0, 6), QStringList({"A003", "A005", "A001", "A002", "A004", "A006"}));
+    EXPECT_EQ(Column(0).mid(6), Labels("A", 7, 94));
+    ExpectSameRowsAs(Labels("A", 1, 100), &Sounds[0]);
+    EXPECT_TRUE(form->lvPrograms->selectedItems().isEmpty());
+
+    form->FillProgramList();
+    EXPECT_EQ(Column(0), Labels("A", 1, 100));
+}
+
+TEST_F(MainFormList, RowsDroppedBelowTheLastRowGoToTheEnd) {
+    ShowPage(2);
+    Select({0, 1});
+    const int below = form->lvPrograms->visualItemRect(Row(19)).bottom() + 5;
+    ASSERT_LT(below, form->lvPrograms->viewport()->height());
+    ASSERT_EQ(form->lvPrograms->RowAtY(below), nullptr);
+    Drop(below);
+    EXPECT_EQ(Column(0), Labels("D", 3, 18) + QStringList({"D001", "D002"}));
+    ExpectSameRowsAs(Labels("D", 1, 20), &DrumMaps[0]);
+
+    ShowPage(0);
+    Select({0, 50});
+    Drop(100000);
+    EXPECT_EQ(Column(0).mid(98), QStringList({"A001", "A051"}));
+    ExpectSameRowsAs(Labels("A", 1, 100), &Sounds[0]);
+}
+
+TEST_F(MainFormList, DropOnAMovedRowKeepsEveryRowOnce) {
+    Select({2});
+    Drop(RowY(2));
+    EXPECT_EQ(Column(0), Labels("A", 1, 100));  // a single row dropped on itself stays
+
+    Select({1, 2, 3, 7});
+    Drop(RowY(2));
+    ExpectSameRowsAs(Labels("A", 1, 100), &Sounds[0]);
+    EXPECT_EQ(Column(0).mid(0, 6), QStringList({"A001", "A002", "A003", "A004", "A008", "A005"}));
+}
+
+TEST_F(MainFormList, DropsFromElsewhereChangeNothing) {
+    Select({2, 4});
+    form->lvProgramsDragDrop(form->lvPrograms, form->ProgramPage, 5, RowY(0));
+    form->lvProgramsDragDrop(form->lvPrograms, nullptr, 5, RowY(0));
+    EXPECT_EQ(Column(0), Labels("A", 1, 100));
+    bool accept = true;
+    form->lvProgramsDragOver(form->lvPrograms, form->ProgramPage, QPoint(5, 5), accept);
+    EXPECT_FALSE(accept);
+    form->lvProgramsDragOver(form->lvPrograms, form->lvPrograms, QPoint(5, 5), accept);
+    EXPECT_TRUE(accept);
+}
+
+TEST_F(MainFormList, TheListTakesOnlyItsOwnRowPayloadAsACopy) {
+    QWidget* viewport = form->lvPrograms->viewport();
+    const QPoint at(5, RowY(0));
+    Select({2, 4});
+    // A drag is taken only when its entry is accepted; then moves and the drop follow.
+    auto enter = [&](const QMimeData* data) {
+        QDragEnterEvent e(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &e);
+        return e.isAccepted();
+    };
+
+    QMimeData text;
+    text.setText("A003\tSome name");
+    EXPECT_FALSE(enter(&text));
+    std::unique_ptr<QMimeData> foreign(tolvar_ui::MakeProgramRowsPayload(form->ProgramPage));
+    EXPECT_FALSE(enter(foreign.get()));
+    EXPECT_EQ(Column(0), Labels("A", 1, 100));
+
+    std::unique_ptr<QMimeData> own(tolvar_ui::MakeProgramRowsPayload(form->lvPrograms, {2, 4}));
+    EXPECT_TRUE(enter(own.get()));
+    QDragMoveEvent over(at, Qt::CopyAction | Qt::MoveAction, own.get(), Qt::LeftButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &over);
+    EXPECT_TRUE(over.isAccepted());
+    EXPECT_EQ(over.dropAction(), Qt::CopyAction);
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, own.get(), Qt::LeftButton,
+                    Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    EXPECT_EQ(Column(0).mid(0, 3), QStringList({"A003", "A005", "A001"}));
+    ExpectSameRowsAs(Labels("A", 1, 100), &Sounds[0]);
+}
+
+// ---- Selection, About box and close
+
+TEST_F(MainFormList, SelectionChangeRecomputesTheButtonStates) {
+    Select({2});
+    EXPECT_TRUE(form->BtnApplyChanges->isEnabled());
+    EXPECT_EQ(form->BtnApplyChanges->text(), "Copy Buffer to A003 PC memory");
+    Row(4)->setSelected(true);
+    EXPECT_FALSE(form->BtnApplyChanges->isEnabled());
+    EXPECT_EQ(form->BtnApplyChanges->text(), "Copy Buffer to PC memory");
+}
+
+TEST_F(MainFormList, AboutBoxIsShownModallyThenTheWindowRefreshes) {
+    tolvar_ui::ScriptedUi ui;
+    QWidget* parent = nullptr;
+    ui.modals.handlers.push_back([&](QDialog& d) { parent = d.parentWidget(); });
+    ClickColumn(0);  // rows out of slot order until the refresh
+    form->BtnAbout->click();
+    ASSERT_EQ(ui.modals.shown.size(), 1u);
+    EXPECT_EQ(ui.modals.shown[0], "TAboutBox");
+    EXPECT_EQ(parent, form.get());
+    EXPECT_EQ(Column(0), Labels("A", 1, 100));
+    EXPECT_TRUE(form->findChildren<QDialog*>().isEmpty());
+}
+
+TEST_F(MainFormList, CloseButtonClosesTheWindow) {
+    form->BitBtnClose->click();
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(MainFormList, DragCarriesOnlyThePrivatePayloadAndKeepsEveryRow) {
+    Select({2, 4});
+    // A mouse drag from a selected row. Offscreen the drag ends at once without a drop; its
+    // object stays until it is deleted later.
+    QWidget* viewport = form->lvPrograms->viewport();
+    const QPoint from(10, RowY(2));
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(viewport, from + QPoint(0, 3));
+    QTest::mouseMove(viewport, from + QPoint(0, 40));
+    auto* drag = form->lvPrograms->findChild<QDrag*>();
+    ASSERT_NE(drag, nullptr);
+    EXPECT_EQ(drag->mimeData()->formats(), QStringList({tolvar_ui::ProgramRowsMimeType}));
+    EXPECT_FALSE(drag->mimeData()->hasText());
+    EXPECT_EQ(drag->supportedActions(), Qt::CopyAction);
+    EXPECT_EQ(tolvar_ui::ProgramRowsSource(drag->mimeData()), form->lvPrograms);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, from + QPoint(0, 40));
+    EXPECT_EQ(Column(0), Labels("A", 1, 100));
+}

@@ -1,0 +1,238 @@
+// The main window's exchange with the simulated instrument over a real JACK server: connect,
+// edit buffers, globals, single programs, short ranges both ways and the sound test. Every
+// exchange is a request and its answer, waited for at most 500 ms and tried up to 3 times.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "app/MainForm.h"
+#include "midi/MidiInCallback.h"
+#include "midi/MidiPorts.h"
+#include "midi/RangeProgramTransfer.h"
+#include "model/GlobalData.h"
+#include "model/ravadEGlobal.h"
+#include "tables/Globals.h"
+#include "tests/support/SimProcess.h"
+#include "tools/sim/SimInstrument.h"
+#include "ui/TestHooks.h"
+
+namespace {
+
+using ravadesim::InitialGlobal;
+using ravadesim::InitialProgram;
+using ravadesim::Type;
+
+constexpr int kWaitMs = 500;
+constexpr int kTries = 3;
+
+bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Runs action until done() holds, waiting kWaitMs after each try.
+bool RoundTrip(const std::function<void()>& action, const std::function<bool()>& done) {
+    for (int i = 0; i < kTries; ++i) {
+        action();
+        if (ProcessEventsUntil(done, kWaitMs)) return true;
+    }
+    return false;
+}
+
+bool SelectPort(QComboBox* list, const std::string& name) {
+    const int index = list->findText(QString::fromStdString(name));
+    if (index < 0) return false;
+    list->setCurrentIndex(index);
+    return true;
+}
+
+std::string Items(const QComboBox* list) {
+    std::string all;
+    for (int i = 0; i < list->count(); ++i) all += list->itemText(i).toStdString() + "; ";
+    return all;
+}
+
+MidiMsg Bytes(const std::vector<unsigned char>& v) {
+    return MidiMsg(v.begin(), v.end());
+}
+
+class ExchangeSim : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        InitValueNameTables();
+        ConstructGlobalData();
+    }
+    static void TearDownTestSuite() { DestroyGlobalData(); }
+
+    void SetUp() override {
+        ResetMidiInState();
+        PauseUiThread = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+        ASSERT_TRUE(sim.Start({"--device", "3"})) << sim.Error();
+        CreateMidiPorts("jack");
+        form = std::make_unique<TForm1>();
+        form->show();
+        form->FormActivate();
+        ASSERT_TRUE(SelectPort(form->cbMidiIn, sim.OutputPortName())) << Items(form->cbMidiIn);
+        ASSERT_TRUE(SelectPort(form->cbMidiOut, sim.InputPortName())) << Items(form->cbMidiOut);
+        form->udDeviceId->setValue(3);
+        form->BtnConnect->click();
+        ASSERT_TRUE(ui.boxes.shown.empty());
+        ASSERT_TRUE(midiIn->isPortOpen());
+        ASSERT_TRUE(midiOut->isPortOpen());
+    }
+    void TearDown() override {
+        if (form) form->BtnDisconnect->click();
+        form.reset();
+        DestroyMidiPorts();
+        ResetMidiInState();
+        PauseUiThread = DefaultPauseUiThread;
+        DeviceId = 0;
+    }
+
+    void ShowPage(int page) {
+        form->ProgramPage->setCurrentIndex(page);
+        form->FormActivate();
+    }
+
+    // The simulator's stored data for an address, e.g. "multi 9".
+    MidiMsg SimData(const std::string& what) { return Bytes(sim.Get(what)); }
+
+    tolvar_ui::ScriptedUi ui;
+    SimProcess sim{SimExecutable(), "exchange-sim"};
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(ExchangeSim, ConnectEnablesTheTransferButtons) {
+    EXPECT_FALSE(form->BtnConnect->isEnabled());
+    EXPECT_TRUE(form->BtnDisconnect->isEnabled());
+    EXPECT_TRUE(form->BtnGetAll->isEnabled());
+    EXPECT_TRUE(form->BtnSetAll->isEnabled());
+    EXPECT_EQ(DeviceId.load(), 3);
+}
+
+TEST_F(ExchangeSim, GetEditBuffersOfEachPage) {
+    const struct {
+        int page;
+        Type type;
+        RavadEElement* buffer;
+    } cases[] = {{0, Type::Sound, &form->EditSound},
+                 {1, Type::Multi, &form->EditMulti},
+                 {2, Type::Drums, &form->EditDrums}};
+    for (const auto& c : cases) {
+        ShowPage(c.page);
+        const MidiMsg expected = Bytes(InitialProgram(c.type, -1));
+        EXPECT_TRUE(RoundTrip([&] { form->BtnGetEditBuffer->click(); },
+                              [&] { return c.buffer->Data() == expected; }))
+            << c.page;
+    }
+}
+
+TEST_F(ExchangeSim, SetEditBufferReachesTheInstrument) {
+    ShowPage(1);
+    MidiMsg data(RavadEMulti::DataSize);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<unsigned char>(i * 11 % 128);
+    form->EditMulti.SetData(data);
+    EXPECT_TRUE(RoundTrip([&] { form->BtnSetEditBuffer->click(); },
+                          [&] { return SimData("multi edit") == form->EditMulti.Data(); }));
+}
+
+TEST_F(ExchangeSim, GlobalsBothWays) {
+    const MidiMsg initial = Bytes(InitialGlobal());
+    std::fill(GlobalParams, GlobalParams + GlobalParamsSize, 0);
+    EXPECT_TRUE(RoundTrip([&] { form->BtnGetGlobals->click(); },
+                          [&] {
+                              return std::equal(GlobalParams, GlobalParams + GlobalParamsSize,
+                                                initial.begin());
+                          }));
+
+    for (int i = 0; i < GlobalParamsSize; ++i)
+        GlobalParams[i] = static_cast<unsigned char>(i % 100);
+    const MidiMsg mine(GlobalParams, GlobalParams + GlobalParamsSize);
+    EXPECT_TRUE(RoundTrip([&] { form->BtnSetGlobals->click(); },
+                          [&] { return SimData("global") == mine; }));
+}
+
+TEST_F(ExchangeSim, SingleProgramsTheInstrumentSendsAreStored) {
+    const MidiMsg b006 = Bytes(InitialProgram(Type::Sound, 105));
+    const MidiMsg d020 = Bytes(InitialProgram(Type::Drums, 19));
+    EXPECT_TRUE(
+        RoundTrip([&] { sim.Ok("send sound 1 5"); }, [&] { return Sounds[105].Data() == b006; }));
+    EXPECT_TRUE(
+        RoundTrip([&] { sim.Ok("send drums 19"); }, [&] { return DrumMaps[19].Data() == d020; }));
+    EXPECT_EQ(QString::fromLatin1(Sounds[105].GetName()).trimmed(), "Sim Snd B006");
+}
+
+TEST_F(ExchangeSim, ShortRangeFromTheInstrument) {
+    ShowPage(0);
+    // B011..B013 into t021..t023.
+    auto run = [&] {
+        ResetMidiInState();
+        ui.modals.handlers.push_back([](QDialog& d) {
+            auto& dialog = static_cast<TFormRangeTransfer&>(d);
+            dialog.cbSrcFirst->setCurrentIndex(110);
+            dialog.cbSrcLast->setCurrentIndex(112);
+            dialog.cbDestFirst->setCurrentIndex(320);
+            dialog.BitBtnTransfer->click();
+            dialog.BitBtnCancel->click();
+        });
+        form->BtnGetProgramRange->click();
+    };
+    auto arrived = [&] {
+        for (int j = 0; j < 3; ++j)
+            if (Sounds[320 + j].Data() != Bytes(InitialProgram(Type::Sound, 110 + j))) return false;
+        return true;
+    };
+    EXPECT_TRUE(RoundTrip(run, arrived));
+    EXPECT_TRUE(ProcessEventsUntil([] { return BulkReceiveState::Active == 0; }, kWaitMs));
+    EXPECT_NE(Sounds[110].Data(), Bytes(InitialProgram(Type::Sound, 110)));
+}
+
+TEST_F(ExchangeSim, ShortRangeToTheInstrument) {
+    ShowPage(1);
+    for (int j = 0; j < 2; ++j) {
+        MidiMsg data(RavadEMulti::DataSize);
+        for (std::size_t i = 0; i < data.size(); ++i)
+            data[i] = static_cast<unsigned char>((i + 7 * j + 1) % 127);
+        Multis[150 + j].SetData(data);
+    }
+    // t051..t052 to M010..M011.
+    auto run = [&] {
+        ui.modals.handlers.push_back([](QDialog& d) {
+            auto& dialog = static_cast<TFormRangeTransfer&>(d);
+            dialog.cbSrcLast->setCurrentIndex(151);
+            dialog.cbSrcFirst->setCurrentIndex(150);
+            dialog.cbDestFirst->setCurrentIndex(9);
+            dialog.BitBtnTransfer->click();
+            dialog.BitBtnCancel->click();
+        });
+        form->BtnSetProgramRange->click();
+    };
+    EXPECT_TRUE(RoundTrip(run, [&] {
+        return SimData("multi 9") == Multis[150].Data() &&
+               SimData("multi 10") == Multis[151].Data();
+    }));
+}
+
+TEST_F(ExchangeSim, TestNotesReachTheInstrument) {
+    ASSERT_TRUE(sim.Ok("reset-stats"));
+    form->BtnTest1->click();
+    // Six note messages, none of them the instrument's own system-exclusive kind.
+    EXPECT_TRUE(sim.WaitForStat("foreign", 6, 3 * kWaitMs));
+}
+
+}  // namespace

@@ -1,0 +1,436 @@
+// Requests, single sends, Get All, Set All, the range buttons and the sound test of the main
+// window, against an instrument double that answers on its own thread.
+#include <QComboBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <cstdlib>
+
+#include "app/ProgramList.h"
+#include "tests/midi/ExchangeFixture.h"
+
+namespace {
+
+using exchange_test::FakeInstrument;
+using exchange_test::FormTest;
+using exchange_test::GlobalDumpMsg;
+using exchange_test::ProcessEventsUntil;
+using exchange_test::ProgramData;
+using exchange_test::ProgramDump;
+
+MidiMsg Request(unsigned char id, unsigned char bank, unsigned char number) {
+    return {0xF0, 0x3E, 0x10, 0x00, id, bank, number, 0xF7};
+}
+const MidiMsg GlobalRequest = {0xF0, 0x3E, 0x10, 0x00, 0x04, 0xF7};
+
+MidiMsg Prefix(const MidiMsg& m) {
+    return MidiMsg(m.begin() + 4, m.begin() + 7);
+}
+MidiMsg Payload(const MidiMsg& m) {
+    return MidiMsg(m.begin() + 7, m.end() - 2);
+}
+
+class Transfers : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        FillMemoryImage(0);
+        Connect();
+        ports.out().clearSent();
+    }
+    void ShowPage(int page) {
+        form->ProgramPage->setCurrentIndex(page);
+        form->FormActivate();
+    }
+};
+
+TEST_F(Transfers, GetEditBufferAsksForTheShownPagesBufferAndStoresTheAnswer) {
+    FakeInstrument instrument(ports);
+    const struct {
+        int page;
+        unsigned char id;
+        RavadEElement* buffer;
+    } cases[] = {
+        {0, 0x00, &form->EditSound}, {1, 0x01, &form->EditMulti}, {2, 0x02, &form->EditDrums}};
+    for (const auto& c : cases) {
+        ShowPage(c.page);
+        ports.out().clearSent();
+        form->BtnGetEditBuffer->click();
+        ASSERT_EQ(ports.out().sent(), std::vector<MidiMsg>{Request(c.id, 0x20, 0x00)});
+        Settle();
+        EXPECT_EQ(c.buffer->Data(),
+                  ProgramData(0x10 + c.id, FakeInstrument::EditSeed(0x10 + c.id)));
+    }
+    EXPECT_EQ(BulkReceiveState::Received, 0);
+}
+
+TEST_F(Transfers, GetGlobalsAsksAndStores) {
+    FakeInstrument instrument(ports);
+    form->BtnGetGlobals->click();
+    ASSERT_EQ(ports.out().sent(), std::vector<MidiMsg>{GlobalRequest});
+    Settle();
+    const MidiMsg expected = GlobalDumpMsg(FakeInstrument::GlobalSeed());
+    EXPECT_TRUE(std::equal(GlobalParams, GlobalParams + GlobalParamsSize, expected.begin() + 5));
+}
+
+TEST_F(Transfers, GetAllFetchesTheWholeMemory) {
+    FakeInstrument instrument(ports);
+    instrument.answering = false;
+    form->ProgramsMoved = true;
+    form->BtnGetAll->click();
+    EXPECT_EQ(ports.out().sent(),
+              (std::vector<MidiMsg>{GlobalRequest, Request(0x00, 0x10, 0x00),
+                                    Request(0x01, 0x10, 0x00), Request(0x02, 0x10, 0x00)}));
+    EXPECT_FALSE(form->ProgramsMoved);
+    EXPECT_EQ(BulkReceiveState::Active, 1);
+    EXPECT_EQ(BulkReceiveState::Kind, GetAll);
+    EXPECT_EQ(BulkReceiveState::Total, 421);
+    EXPECT_EQ(form->pgProgramList->maximum(), 421);
+    for (QPushButton* b :
+         {form->BtnGetEditBuffer, form->BtnGetProgramRange, form->BtnGetGlobals, form->BtnGetAll,
+          form->BtnSetEditBuffer, form->BtnSetGlobals, form->BtnSetProgramRange, form->BtnSetAll})
+        EXPECT_FALSE(b->isEnabled());
+
+    // A second Get All while the first runs does nothing.
+    ports.out().clearSent();
+    form->BtnGetAllClick(form->BtnGetAll);
+    EXPECT_TRUE(ports.out().sent().empty());
+
+    // The instrument's answer, all but the last dump.
+    std::vector<MidiMsg> answer{GlobalDumpMsg(FakeInstrument::GlobalSeed())};
+    for (int s = 0; s < 300; ++s)
+        answer.push_back(ProgramDump(0x10, static_cast<unsigned char>(s / 100),
+                                     static_cast<unsigned char>(s % 100),
+                                     FakeInstrument::Seed(0x10, s)));
+    for (int s = 0; s < 100; ++s)
+        answer.push_back(
+            ProgramDump(0x11, 0, static_cast<unsigned char>(s), FakeInstrument::Seed(0x11, s)));
+    for (int s = 0; s < 20; ++s)
+        answer.push_back(
+            ProgramDump(0x12, 0, static_cast<unsigned char>(s), FakeInstrument::Seed(0x12, s)));
+    ASSERT_EQ(answer.size(), 421u);
+    const MidiMsg last = answer.back();
+    answer.pop_back();
+    Deliver(answer);
+    EXPECT_EQ(BulkReceiveState::Received, 420);
+    EXPECT_EQ(BulkReceiveState::Active, 1);
+    EXPECT_EQ(form->pgProgramList->value(), 420);
+    EXPECT_FALSE(form->BtnGetAll->isEnabled());
+
+    Deliver({last});
+    EXPECT_EQ(BulkReceiveState::Active, 0);
+    EXPECT_EQ(form->pgProgramList->value(), 0);
+    for (QPushButton* b :
+         {form->BtnGetEditBuffer, form->BtnGetProgramRange, form->BtnGetGlobals, form->BtnGetAll,
+          form->BtnSetEditBuffer, form->BtnSetGlobals, form->BtnSetProgramRange, form->BtnSetAll})
+        EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+
+    for (int s = 0; s < 300; ++s)
+        ASSERT_EQ(Sounds[s].Data(), ProgramData(0x10, FakeInstrument::Seed(0x10, s))) << s;
+    for (int s = 0; s < 100; ++s)
+        ASSERT_EQ(Multis[s].Data(), ProgramData(0x11, FakeInstrument::Seed(0x11, s))) << s;
+    for (int s = 0; s < 20; ++s)
+        ASSERT_EQ(DrumMaps[s].Data(), ProgramData(0x12, FakeInstrument::Seed(0x12, s))) << s;
+    // The PC-only bank stays as it was.
+    EXPECT_EQ(Sounds[300].Data(), ProgramData(0x10, 300));
+    EXPECT_EQ(Multis[100].Data(), ProgramData(0x11, 600));
+    EXPECT_EQ(DrumMaps[20].Data(), ProgramData(0x12, 820));
+    // The shown rows carry the new names.
+    EXPECT_EQ(form->lvPrograms->topLevelItem(5)->text(1), QString::fromLatin1(Sounds[5].GetName()));
+}
+
+TEST_F(Transfers, GetAllAnsweredByTheInstrumentDouble) {
+    FakeInstrument instrument(ports);
+    form->BtnGetAll->click();
+    ASSERT_TRUE(ProcessEventsUntil([] { return BulkReceiveState::Active == 0; }));
+    EXPECT_EQ(BulkReceiveState::Received, 421);
+    EXPECT_EQ(Multis[42].Data(), ProgramData(0x11, FakeInstrument::Seed(0x11, 42)));
+}
+
+TEST_F(Transfers, LostDumpThenDisconnectEndsTheReceive) {
+    FakeInstrument instrument(ports);
+    instrument.answering = false;
+    form->ProgramsMoved = true;
+    form->BtnGetAll->click();
+    std::vector<MidiMsg> answer{GlobalDumpMsg(1)};
+    for (int s = 0; s < 20; ++s)
+        answer.push_back(ProgramDump(0x12, 0, static_cast<unsigned char>(s), 2000 + s));
+    Deliver(answer);
+    ASSERT_EQ(BulkReceiveState::Active, 1);
+    ASSERT_EQ(form->pgProgramList->value(), 21);
+
+    form->BtnDisconnect->click();
+    EXPECT_EQ(BulkReceiveState::Active, 0);
+    EXPECT_TRUE(form->ProgramsMoved);  // as before the Get All that was given up
+    EXPECT_EQ(form->pgProgramList->value(), 0);
+    EXPECT_TRUE(form->BtnConnect->isEnabled());
+
+    Connect();
+    EXPECT_TRUE(form->BtnGetAll->isEnabled());
+    EXPECT_FALSE(form->BtnSetAll->isEnabled());  // the PC order still differs
+    // What arrived is kept.
+    EXPECT_EQ(DrumMaps[19].Data(), ProgramData(0x12, 2019));
+}
+
+TEST_F(Transfers, SetEditBufferSendsTheShownPagesBuffer) {
+    const struct {
+        int page;
+        RavadEElement* buffer;
+        MidiMsg prefix;
+    } cases[] = {{0, &form->EditSound, {0x10, 0x20, 0x00}},
+                 {1, &form->EditMulti, {0x11, 0x20, 0x00}},
+                 {2, &form->EditDrums, {0x12, 0x20, 0x00}}};
+    int seed = 60;
+    for (const auto& c : cases) {
+        c.buffer->SetData(ProgramData(c.prefix[0], ++seed));
+        ShowPage(c.page);
+        ports.out().clearSent();
+        form->BtnSetEditBuffer->click();
+        const auto sent = ports.out().sent();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(Prefix(sent[0]), c.prefix);
+        EXPECT_EQ(Payload(sent[0]), c.buffer->Data());
+        EXPECT_EQ(sent[0], exchange_test::Dump(c.prefix[0], 0x20, 0, c.buffer->Data()));
+    }
+}
+
+TEST_F(Transfers, SetGlobalsSendsTheGlobalBlock) {
+    for (int i = 0; i < GlobalParamsSize; ++i) GlobalParams[i] = static_cast<unsigned char>(i % 90);
+    form->BtnSetGlobals->click();
+    const auto sent = ports.out().sent();
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].size(), 207u);
+    EXPECT_EQ(sent[0][4], 0x14);
+    EXPECT_TRUE(std::equal(GlobalParams, GlobalParams + GlobalParamsSize, sent[0].begin() + 5));
+}
+
+MidiMsg ExpectedSetAllStep(int p) {
+    if (p < 300)
+        return exchange_test::Dump(0x10, static_cast<unsigned char>(p / 100),
+                                   static_cast<unsigned char>(p % 100), Sounds[p].Data());
+    if (p < 400)
+        return exchange_test::Dump(0x11, 0, static_cast<unsigned char>(p - 300),
+                                   Multis[p - 300].Data());
+    return exchange_test::Dump(0x12, 0, static_cast<unsigned char>(p - 400),
+                               DrumMaps[p - 400].Data());
+}
+
+TEST_F(Transfers, SetAllSendsTheInstrumentsMemoryThenTheGlobals) {
+    QueryInterval = 1;
+    form->ProgramsMoved = false;
+    form->BtnSetAll->click();
+    EXPECT_TRUE(form->SendingAll);
+    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_EQ(form->Timer1->interval(), 1);
+    EXPECT_EQ(form->pgProgramList->maximum(), 420);
+    EXPECT_TRUE(ports.out().sent().empty());  // the first dump leaves at the first tick
+    for (QPushButton* b :
+         {form->BtnGetEditBuffer, form->BtnGetProgramRange, form->BtnGetGlobals, form->BtnGetAll,
+          form->BtnSetEditBuffer, form->BtnSetGlobals, form->BtnSetProgramRange, form->BtnSetAll})
+        EXPECT_FALSE(b->isEnabled());
+
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !form->SendingAll; }, 20000));
+    EXPECT_FALSE(form->Timer1->isActive());
+    const auto sent = ports.out().sent();
+    ASSERT_EQ(sent.size(), 421u);
+    for (int p = 0; p < 420; ++p) ASSERT_EQ(sent[p], ExpectedSetAllStep(p)) << p;
+    EXPECT_EQ(sent[420].size(), 207u);
+    EXPECT_EQ(sent[420][4], 0x14);
+    EXPECT_FALSE(form->ProgramsMoved);
+    EXPECT_EQ(form->pgProgramList->value(), 0);
+    EXPECT_TRUE(form->BtnSetAll->isEnabled());
+    EXPECT_TRUE(ui.boxes.shown.empty());
+}
+
+TEST_F(Transfers, SetAllStepsAndItsEnd) {
+    form->BtnSetAll->click();
+    form->Timer1->stop();  // ticks driven by hand
+    const std::pair<int, MidiMsg> checks[] = {
+        {0, {0x10, 0x00, 0x00}},   {100, {0x10, 0x01, 0x00}}, {299, {0x10, 0x02, 0x63}},
+        {300, {0x11, 0x00, 0x00}}, {419, {0x12, 0x00, 0x13}},
+    };
+    for (int p = 0; p < 420; ++p) {
+        ASSERT_EQ(form->pgProgramList->value(), p);
+        form->Timer1Timer(form->Timer1);
+    }
+    const auto sent = ports.out().sent();
+    ASSERT_EQ(sent.size(), 420u);
+    for (const auto& [p, prefix] : checks) EXPECT_EQ(Prefix(sent[p]), prefix) << p;
+    EXPECT_TRUE(form->SendingAll);
+    form->Timer1Timer(form->Timer1);
+    EXPECT_EQ(ports.out().sentCount(), 421u);
+    EXPECT_FALSE(form->SendingAll);
+    EXPECT_EQ(form->pgProgramList->value(), 0);
+}
+
+TEST_F(Transfers, SetAllStopsWhenTheOutputCloses) {
+    form->BtnSetAll->click();
+    form->Timer1->stop();
+    for (int p = 0; p < 10; ++p) form->Timer1Timer(form->Timer1);
+    form->Timer1->start();
+    form->ProgramsMoved = true;  // whatever it holds is kept
+    form->BtnDisconnect->click();
+    form->Timer1Timer(form->Timer1);
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(form->SendingAll);
+    EXPECT_TRUE(form->ProgramsMoved);
+    EXPECT_EQ(form->pgProgramList->value(), 0);
+    EXPECT_EQ(ports.out().sentCount(), 10u);
+    EXPECT_TRUE(ui.boxes.shown.empty());
+    EXPECT_TRUE(form->BtnConnect->isEnabled());
+}
+
+TEST_F(Transfers, SetAllStopsAtAFailedSendWithOneError) {
+    form->BtnSetAll->click();
+    form->Timer1->stop();
+    for (int p = 0; p < 5; ++p) form->Timer1Timer(form->Timer1);
+    form->Timer1->start();
+    ports.out().setSendFails(true);
+    form->Timer1Timer(form->Timer1);
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(form->SendingAll);
+    EXPECT_EQ(form->pgProgramList->value(), 0);
+    ASSERT_EQ(ui.boxes.shown.size(), 1u);
+    EXPECT_EQ(ui.boxes.shown[0].title, "Error");
+    EXPECT_TRUE(form->BtnSetAll->isEnabled());
+    // No tick is left to retry.
+    ProcessEventsUntil([] { return false; }, 30);
+    EXPECT_EQ(ui.boxes.shown.size(), 1u);
+}
+
+TEST_F(Transfers, RangeButtonsOpenTheDialogForTheShownPage) {
+    ShowPage(1);
+    int kind = -1, receive = -1;
+    ui.modals.handlers.push_back([&](QDialog& d) {
+        auto& dialog = static_cast<TFormRangeTransfer&>(d);
+        kind = dialog.Kind;
+        receive = dialog.Receive;
+        dialog.cbSrcLast->setCurrentIndex(1);
+        dialog.cbDestFirst->setCurrentIndex(50);
+        dialog.BitBtnTransfer->click();
+        dialog.BitBtnCancel->click();
+    });
+    form->BtnSetProgramRange->click();
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(receive, 0);
+    ASSERT_EQ(ui.modals.shown.size(), 1u);
+    EXPECT_EQ(ui.modals.shown[0], "TFormRangeTransfer");
+    const auto sent = ports.out().sent();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(Prefix(sent[0]), (MidiMsg{0x11, 0x00, 50}));
+    EXPECT_EQ(Prefix(sent[1]), (MidiMsg{0x11, 0x00, 51}));
+    EXPECT_EQ(Payload(sent[1]), Multis[1].Data());
+}
+
+TEST_F(Transfers, RangeReceiveStoresTheAnswersAfterTheDialog) {
+    FakeInstrument instrument(ports);
+    ShowPage(0);
+    ui.modals.handlers.push_back([&](QDialog& d) {
+        auto& dialog = static_cast<TFormRangeTransfer&>(d);
+        dialog.cbSrcFirst->setCurrentIndex(120);  // B021..B024
+        dialog.cbSrcLast->setCurrentIndex(123);
+        dialog.cbDestFirst->setCurrentIndex(310);  // t011 on
+        dialog.BitBtnTransfer->click();
+        dialog.BitBtnCancel->click();
+    });
+    form->BtnGetProgramRange->click();
+    EXPECT_EQ(ports.out().sentCount(), 4u);
+    EXPECT_EQ(ports.out().sent()[0], Request(0x00, 0x01, 20));
+    ASSERT_TRUE(ProcessEventsUntil([] { return BulkReceiveState::Active == 0; }));
+    for (int j = 0; j < 4; ++j) {
+        EXPECT_EQ(Sounds[310 + j].Data(), ProgramData(0x10, FakeInstrument::Seed(0x10, 120 + j)));
+        EXPECT_EQ(Sounds[120 + j].Data(), ProgramData(0x10, 120 + j));  // source slot untouched
+    }
+    EXPECT_TRUE(form->BtnGetAll->isEnabled());
+}
+
+// The sound test: three note-ons with their pauses, then the three releases.
+struct Chord {
+    int notes[3];
+    int pauses[3];
+};
+
+std::vector<MidiMsg> ChordMessages(const Chord& c) {
+    std::vector<MidiMsg> m;
+    for (int n : c.notes) m.push_back({0x90, static_cast<unsigned char>(n), 0x40});
+    for (int n : c.notes) m.push_back({0x90, static_cast<unsigned char>(n), 0x00});
+    return m;
+}
+
+int Fold(int note) {
+    while (note < 0) note += 12;
+    while (note > 127) note -= 12;
+    return note;
+}
+
+// What T2..T4 draw from the C library's generator, with raw (unfolded) third note.
+Chord Draw(int button, int& rawThird) {
+    Chord c{};
+    const int base = button == 2 ? 36 : 60, span = button == 2 ? 48 : 24,
+              offset = button == 2 ? -24 : 0;
+    c.notes[0] = base + std::rand() % span;
+    c.notes[1] = c.notes[0] + offset + std::rand() % span;
+    rawThird = c.notes[1] + offset + std::rand() % span;
+    c.notes[2] = Fold(rawThird);
+    for (int& p : c.pauses) p = button == 4 ? 500 + std::rand() % 500 : 200 + std::rand() % 300;
+    return c;
+}
+
+TEST_F(Transfers, TestNoteT1) {
+    form->BtnTest1->click();
+    const auto sent = ports.out().sent();
+    EXPECT_EQ(sent, (std::vector<MidiMsg>{{0x90, 0x3C, 0x40},
+                                          {0x90, 0x40, 0x40},
+                                          {0x90, 0x43, 0x40},
+                                          {0x90, 0x3C, 0x00},
+                                          {0x90, 0x40, 0x00},
+                                          {0x90, 0x43, 0x00}}));
+    EXPECT_EQ(pauses, (std::vector<int>{200, 200, 200}));
+}
+
+TEST_F(Transfers, RandomTestNotesFollowTheirFormulasAndStayInRange) {
+    QPushButton* buttons[] = {nullptr, nullptr, form->BtnTest2, form->BtnTest3, form->BtnTest4};
+    for (int button = 2; button <= 4; ++button) {
+        bool sawLow = false, sawHigh = false, sawInside = false;
+        for (unsigned seed = 1;
+             seed < 3000000 && !(sawHigh && sawInside && (sawLow || button != 2)); ++seed) {
+            std::srand(seed);
+            int raw = 0;
+            const Chord expected = Draw(button, raw);
+            const bool low = raw<0, high = raw> 127;
+            if ((low && sawLow) || (high && sawHigh) || (!low && !high && sawInside)) continue;
+            sawLow |= low;
+            sawHigh |= high;
+            sawInside |= !low && !high;
+            SCOPED_TRACE(testing::Message() << "T" << button << " seed " << seed << " raw " << raw);
+            ports.out().clearSent();
+            pauses.clear();
+            std::srand(seed);
+            buttons[button]->click();
+            EXPECT_EQ(ports.out().sent(), ChordMessages(expected));
+            EXPECT_EQ(pauses, std::vector<int>(expected.pauses, expected.pauses + 3));
+            const int folded = expected.notes[2];
+            EXPECT_GE(folded, 0);
+            EXPECT_LE(folded, 127);
+            EXPECT_EQ((folded - raw) % 12, 0);
+        }
+        EXPECT_TRUE(sawInside) << button;
+        EXPECT_TRUE(sawHigh) << button;
+        if (button == 2) {
+            EXPECT_TRUE(sawLow);
+        }
+    }
+}
+
+TEST_F(Transfers, TestNotesWithTheOutputClosedSendNothing) {
+    form->BtnDisconnect->click();
+    form->BtnTest1->click();
+    EXPECT_TRUE(ports.out().sent().empty());
+    EXPECT_TRUE(ui.boxes.shown.empty());
+}
+
+}  // namespace
