@@ -4,6 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
+# Qt wants a private runtime directory; without one it warns on every start.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  XDG_RUNTIME_DIR=$(mktemp -d)
+  export XDG_RUNTIME_DIR
+fi
 build=${TOLVAR_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${TOLVAR_BUILD_TYPE:-RelWithDebInfo} ${TOLVAR_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build" -j"$(nproc)"

@@ -5,7 +5,6 @@
 // environment variable TOLVAR_SIM, else tools/sim/ravade-sim of this build tree. Without them
 // those runs are skipped.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,9 +24,7 @@
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
-// The benchmark targets link the program's library only; the simulator's driver is small
-// and has no other dependencies, so it is compiled in here.
-#include "tests/support/SimProcess.cpp"
+#include "tests/support/SimProcess.h"
 
 namespace {
 
@@ -150,19 +147,9 @@ void BM_FloodHandling(benchmark::State& state) {
 }
 BENCHMARK(BM_FloodHandling)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-std::string SimulatorPath() {
-    if (const char* path = std::getenv("TOLVAR_SIM")) return path;
-    char self[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return "ravade-sim";
-    std::string dir(self, static_cast<std::size_t>(n));
-    dir.erase(dir.rfind('/'));
-    return dir + "/../tools/sim/ravade-sim";
-}
-
 // The editor's window connected over JACK to a freshly started simulator.
 struct JackSession {
-    SimProcess sim{SimulatorPath(), "bench-sim"};
+    SimProcess sim{SimExecutable(), "bench-sim"};
     std::unique_ptr<TForm1> form;
     std::string error;
 

@@ -6,7 +6,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,8 +26,11 @@ namespace exchange_test {
 // A program dump as the instrument sends it: id, bank, number, data, checksum, F7.
 inline MidiMsg Dump(unsigned char id, unsigned char bank, unsigned char number, const MidiMsg& data,
                     unsigned char device = 0) {
-    MidiMsg m = {0xF0, 0x3E, 0x10, device, id, bank, number};
-    m.insert(m.end(), data.begin(), data.end());
+    // Sized up front: GCC 12 warns wrongly about inserting behind an initializer list at -O2.
+    MidiMsg m(7 + data.size());
+    const unsigned char head[] = {0xF0, 0x3E, 0x10, device, id, bank, number};
+    std::copy(std::begin(head), std::end(head), m.begin());
+    std::copy(data.begin(), data.end(), m.begin() + 7);
     unsigned sum = 0;
     for (std::size_t i = 4; i < m.size(); ++i) sum += m[i];
     m.push_back(static_cast<unsigned char>(sum & 0x7F));

@@ -67,8 +67,11 @@ std::vector<MidiMsg> Exchange(const std::function<void()>& send, Inbox& inbox) {
 }
 
 MidiMsg DumpFromInstrument(unsigned char dev, const MidiMsg& body) {
-    MidiMsg m{0xF0, 0x3E, 0x10, dev};
-    m.insert(m.end(), body.begin(), body.end());
+    // Sized up front: GCC 12 warns wrongly about inserting behind an initializer list at -O2.
+    MidiMsg m(4 + body.size());
+    const unsigned char head[] = {0xF0, 0x3E, 0x10, dev};
+    std::copy(std::begin(head), std::end(head), m.begin());
+    std::copy(body.begin(), body.end(), m.begin() + 4);
     unsigned sum = 0;
     for (size_t i = 4; i < m.size(); ++i) sum += m[i];
     m.push_back(static_cast<unsigned char>(sum % 128));
