@@ -17,9 +17,11 @@ void ConstructProgramObjects() {
     CreateMidiPorts();
     InitGlobalParams();
     ConstructGlobalData();
+    ConstructValueNameTables();
 }
 
 void DestroyProgramObjects() {
+    DestroyValueNameTables();
     DestroyGlobalData();
     DestroyMidiPorts();
 }
@@ -89,8 +91,8 @@ int RunApplication(int argc, char** argv) {
     } catch (...) {
         tolvar_ui::ShowUnknownException();
     }
-    // The tables are plain containers and go with the program; the memory image and the
-    // port objects here; the main window, which uses none of them, last.
+    // The tables, the memory image and the port objects here; the main window, which uses
+    // none of them, last.
     DestroyProgramObjects();
     mainWindow.reset();
     Form1 = nullptr;

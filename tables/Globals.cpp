@@ -1,6 +1,7 @@
 #include "tables/Globals.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "model/ravadEGlobal.h"
@@ -39,6 +40,23 @@ ValueNameTable Delay51FilterValues;   // 30
 ValueNameTable Delay51TapValues;      // 31
 
 namespace {
+
+// The store in table-number order.
+ValueNameTable* const AllTables[] = {&SoundSlotNames,      &MultiSlotNames,
+                                     &DrumSlotNames,       &PartProgramNames,
+                                     &ControllerNames,     &DisplayTimeValues,
+                                     &FMSourceNames,       &ModSourceNames,
+                                     &ModDestNames,        &ModMatrixSourceNames,
+                                     &ModMatrixDestNames,  &NoteNames,
+                                     &LfoPhaseValues,      &PanValues,
+                                     &FilterBalanceValues, &PercentValues,
+                                     &ArpClockValues,      &ArpLengthValues,
+                                     &TempoValues,         &DelayClockValues,
+                                     &FeedbackValues,      &SampleHoldValues,
+                                     &VocoderFreqValues,   &VocoderOffsetValues,
+                                     &ReverbSizeValues,    &ReverbPreDelayValues,
+                                     &DelayTimeValues,     &Delay51FilterValues,
+                                     &Delay51TapValues};
 
 // n with leading zeros to the given number of digits (n is at most 100 here).
 std::string Padded(int n, std::size_t digits) {
@@ -84,6 +102,15 @@ void FillSlotNames() {
     PartProgramNames.clear();
     AppendSoundBankLabels(PartProgramNames);
     AppendLabels(PartProgramNames, 'D', 20, 2);
+}
+
+void ConstructValueNameTables() {
+    for (ValueNameTable* table : AllTables) table->clear();
+}
+
+void DestroyValueNameTables() {
+    for (auto it = std::rbegin(AllTables); it != std::rend(AllTables); ++it)
+        ValueNameTable().swap(**it);
 }
 
 void InitValueNameTables() {

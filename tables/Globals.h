@@ -37,6 +37,11 @@ extern ValueNameTable DelayTimeValues;       // 29
 extern ValueNameTable Delay51FilterValues;   // 30
 extern ValueNameTable Delay51TapValues;      // 31
 
+// Start-up (after the memory image) and exit steps of the table store: every table empty,
+// and at exit their storage released, last table first.
+void ConstructValueNameTables();
+void DestroyValueNameTables();
+
 // Empties and fills every table and resets GlobalParams to its start-up values.
 void InitValueNameTables();
 

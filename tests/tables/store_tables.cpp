@@ -85,6 +85,20 @@ TEST_F(TableStore, SecondInitGivesIdenticalTables) {
         EXPECT_EQ(*tables[i].table, first[i]) << tables[i].name;
 }
 
+TEST_F(TableStore, ConstructEmptiesAndDestroyReleasesEveryTable) {
+    for (const auto& t : AllTables()) t.table->push_back("left over");
+    ConstructValueNameTables();
+    for (const auto& t : AllTables()) EXPECT_TRUE(t.table->empty()) << t.name;
+
+    InitValueNameTables();
+    DestroyValueNameTables();
+    for (const auto& t : AllTables()) {
+        EXPECT_TRUE(t.table->empty()) << t.name;
+        EXPECT_EQ(t.table->capacity(), 0u) << t.name;
+    }
+    InitValueNameTables();  // the other tests of this program read filled tables
+}
+
 TEST_F(TableStore, GlobalParamsHoldStartUpValues) {
     for (int i = 0; i < GlobalParamsSize; ++i) GlobalParams[i] = 0x55;
     InitValueNameTables();
