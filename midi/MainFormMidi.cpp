@@ -26,30 +26,63 @@ constexpr int SetAllSteps = 420;  // the programs; the global dump follows at th
 // What ProgramsMoved was before the Get All under way, for when it is given up.
 bool programsMovedBeforeGetAll = false;
 
-// The port number the selected item names, -1 when nothing is selected.
-int SelectedPort(const QComboBox* list) {
-    if (list->currentIndex() < 0) return -1;
+// The port the selected item names: its number when the lists were filled, and its name.
+struct ChosenPort {
+    int number = -1;  // -1: nothing selected
+    QString name;
+};
+
+ChosenPort SelectedPort(const QComboBox* list) {
+    ChosenPort chosen;
+    if (list->currentIndex() < 0) return chosen;
     bool ok = false;
     const int port = list->currentData().toInt(&ok);
-    return ok ? port : list->currentIndex();
+    chosen.number = ok ? port : list->currentIndex();
+    chosen.name = list->currentText();
+    return chosen;
+}
+
+template <class Port>
+bool PortHasName(Port& port, unsigned number, const QString& name) {
+    try {
+        return QString::fromStdString(port.getPortName(number)) == name;
+    } catch (const MidiPortError&) {
+        return false;
+    }
+}
+
+// Where the named port is now: the system's list may have changed since ours was filled.
+// -1 when it is gone.
+template <class Port>
+int FindPort(Port& port, const ChosenPort& chosen) {
+    const unsigned count = port.getPortCount();
+    if (static_cast<unsigned>(chosen.number) < count &&
+        PortHasName(port, static_cast<unsigned>(chosen.number), chosen.name))
+        return chosen.number;
+    for (unsigned i = 0; i < count; ++i)
+        if (PortHasName(port, i, chosen.name)) return static_cast<int>(i);
+    return -1;
 }
 
 // Opens the chosen port; a port that is gone or fails to open is reported and stays closed.
 template <class Port>
-void OpenChosenPort(QWidget* parent, Port& port, int number, const char* portName,
+void OpenChosenPort(QWidget* parent, Port& port, const ChosenPort& chosen, const char* portName,
                     const char* side) {
     try {
-        if (static_cast<unsigned>(number) >= port.getPortCount())
-            throw MidiPortError(std::string("The MIDI ") + side + " port " +
-                                std::to_string(number) + " is no longer available.");
+        const int number = FindPort(port, chosen);
+        if (number < 0)
+            throw MidiPortError(std::string("The MIDI ") + side + " port \"" +
+                                chosen.name.toStdString() + "\" is no longer available.");
         port.openPort(static_cast<unsigned>(number), portName);
         if (!port.isPortOpen())
-            throw MidiPortError(std::string("The MIDI ") + side + " port " +
-                                std::to_string(number) + " could not be opened.");
+            throw MidiPortError(std::string("The MIDI ") + side + " port \"" +
+                                chosen.name.toStdString() + "\" could not be opened.");
     } catch (const MidiPortError& e) {
         tolvar_ui::ShowError(parent, QString::fromStdString(e.getMessage()));
     }
 }
+
+void StopSetAll(TForm1& form);
 
 // A note-on on channel 1, packed status first.
 void NoteOn(int note, int velocity) {
@@ -130,16 +163,16 @@ void TForm1::UpdateControlStates() {
 }
 
 void TForm1::BtnConnectClick(QObject*) {
-    const int in = SelectedPort(cbMidiIn);
-    if (in >= 0 && midiIn) {
+    const ChosenPort in = SelectedPort(cbMidiIn);
+    if (in.number >= 0 && midiIn) {
         OpenChosenPort(this, *midiIn, in, "RtMidi Input", "input");
         if (midiIn->isPortOpen()) {
             InstallMidiInCallback();
             midiIn->ignoreTypes(false, true, true);
         }
     }
-    const int out = SelectedPort(cbMidiOut);
-    if (out >= 0 && midiOut) OpenChosenPort(this, *midiOut, out, "RtMidi Output", "output");
+    const ChosenPort out = SelectedPort(cbMidiOut);
+    if (out.number >= 0 && midiOut) OpenChosenPort(this, *midiOut, out, "RtMidi Output", "output");
     DeviceId = static_cast<unsigned char>(udDeviceId->value());
     UpdateControlStates();
 }
@@ -151,6 +184,8 @@ void TForm1::BtnDisconnectClick(QObject*) {
             ProgramsMoved = ProgramsMoved || programsMovedBeforeGetAll;
         BulkReceiveState::Active = 0;
     }
+    // Nothing more can reach the instrument: a Set All under way ends now, not at its next tick.
+    if (SendingAll) StopSetAll(*this);
     if (midiIn) midiIn->closePort();
     if (midiOut) midiOut->closePort();
     DeviceId = 0;

@@ -176,6 +176,26 @@ TEST_F(Connection, PortThatIsGoneIsReported) {
     EXPECT_TRUE(form->cbMidiOut->isEnabled());
 }
 
+TEST_F(Connection, FollowsTheNamedPortWhenTheSystemListChanged) {
+    // "Out A" went away after the lists were filled, so "Out B" is port 0 now.
+    form->cbMidiOut->setCurrentIndex(1);
+    ports.out().setPortNames({std::string("Out B"), std::string("Out C")});
+    Connect();
+    EXPECT_TRUE(ui.boxes.shown.empty());
+    EXPECT_EQ(ports.out().openedPortNumber(), 0);
+}
+
+TEST_F(Connection, NamedPortThatIsGoneIsReportedEvenWhenItsNumberStillExists) {
+    form->cbMidiOut->setCurrentIndex(0);  // "Out A"
+    ports.out().setPortNames({std::string("Out B"), std::string("Out C")});
+    Connect();
+    ASSERT_EQ(ui.boxes.shown.size(), 1u);
+    EXPECT_EQ(ui.boxes.shown[0].title, "Error");
+    EXPECT_TRUE(ui.boxes.shown[0].text.contains("Out A"));
+    EXPECT_FALSE(ports.out().isPortOpen());
+    EXPECT_TRUE(ports.in().isPortOpen());
+}
+
 TEST_F(Connection, CloseQueryClosesBothPortsWithoutAsking) {
     Connect();
     form->ProgramsMoved = true;

@@ -284,6 +284,22 @@ TEST_F(Transfers, SetAllStopsWhenTheOutputCloses) {
     EXPECT_TRUE(form->BtnConnect->isEnabled());
 }
 
+TEST_F(Transfers, DisconnectEndsSetAllAtOnce) {
+    form->BtnSetAll->click();
+    form->Timer1->stop();
+    for (int p = 0; p < 3; ++p) form->Timer1Timer(form->Timer1);
+    form->Timer1->start();
+    form->BtnDisconnect->click();
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(form->SendingAll);
+    EXPECT_EQ(form->pgProgramList->value(), 0);
+    // A quick reconnect does not pick the old Set All up again.
+    Connect();
+    form->Timer1Timer(form->Timer1);
+    EXPECT_EQ(ports.out().sentCount(), 3u);
+    EXPECT_TRUE(form->BtnSetAll->isEnabled());
+}
+
 TEST_F(Transfers, SetAllStopsAtAFailedSendWithOneError) {
     form->BtnSetAll->click();
     form->Timer1->stop();
