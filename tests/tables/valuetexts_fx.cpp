@@ -10,8 +10,11 @@
 
 #include "tables/Globals.h"
 #include "tables/TableFills.h"
+#include "tests/tables/ValueTextChecks.h"
 
 namespace {
+
+using namespace value_text_checks;
 
 // Worked out apart from the program (exact decimal arithmetic on the single-precision values).
 // clang-format off
@@ -144,17 +147,6 @@ void FillEffectTables() {
     FillPreDelayAndDelayTexts();
 }
 
-struct WholeTable {
-    const char* name;
-    const ValueNameTable* table;
-    std::vector<std::string> expected;
-};
-
-// Keeps the test names readable.
-void PrintTo(const WholeTable& t, std::ostream* os) {
-    *os << t.name;
-}
-
 std::vector<WholeTable> WholeTables() {
     return {
         {"SampleHoldValues", &SampleHoldValues, kExpectedSampleHoldValues},
@@ -174,25 +166,12 @@ protected:
 };
 
 TEST_P(EffectValueTexts, EveryEntry) {
-    const WholeTable& t = GetParam();
-    ASSERT_EQ(t.table->size(), 128u) << t.name;
-    ASSERT_EQ(t.expected.size(), 128u) << t.name;
-    for (std::size_t i = 0; i < t.expected.size(); ++i) {
-        EXPECT_EQ((*t.table)[i], t.expected[i]) << t.name << " entry " << i;
-    }
+    ASSERT_EQ(GetParam().expected.size(), 128u);
+    ExpectWholeTable(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTables, EffectValueTexts, ::testing::ValuesIn(WholeTables()),
-                         [](const ::testing::TestParamInfo<WholeTable>& info) {
-                             return std::string(info.param.name);
-                         });
-
-struct Entry {
-    const ValueNameTable* table;
-    const char* name;
-    std::size_t index;
-    const char* text;
-};
+                         WholeTableName);
 
 // Unit and precision changes, fixed values among computed ones, and the first selections.
 const Entry kIrregular[] = {
@@ -285,10 +264,7 @@ const Entry kIrregular[] = {
 
 TEST(EffectValueTextEntries, IrregularEntriesAndUnitChanges) {
     FillEffectTables();
-    for (const Entry& e : kIrregular) {
-        ASSERT_LT(e.index, e.table->size()) << e.name << " entry " << e.index;
-        EXPECT_EQ((*e.table)[e.index], e.text) << e.name << " entry " << e.index;
-    }
+    ExpectEntries(kIrregular);
 }
 
 TEST(EffectValueTextEntries, FilterTableIsACopyOfTheVocoderTable) {

@@ -9,8 +9,11 @@
 
 #include "tables/Globals.h"
 #include "tables/TableFills.h"
+#include "tests/tables/ValueTextChecks.h"
 
 namespace {
+
+using namespace value_text_checks;
 
 // Worked out apart from the program (exact decimal arithmetic on the binary values).
 // clang-format off
@@ -114,17 +117,6 @@ const std::vector<std::string> kExpectedDelayClock = {
     "1/16T", "1/16.",  "1/8",    "1/8T", "1/8.",  "1/4",   "1/4T", "1/4.",  "2/4",   "2/4T",
     "2/4.",  "3/4",    "3/4T",   "3/4.", "4/4",   "4/4T",  "4/4.", "8/4",   "8/4T",  "8/4."};
 
-struct WholeTable {
-    const char* name;
-    const ValueNameTable* table;
-    std::vector<std::string> expected;
-};
-
-// Keeps the test names readable.
-void PrintTo(const WholeTable& t, std::ostream* os) {
-    *os << t.name;
-}
-
 std::vector<WholeTable> WholeTables() {
     return {
         {"DisplayTimeValues", &DisplayTimeValues, kExpectedDisplayTimeValues},
@@ -149,24 +141,11 @@ protected:
 };
 
 TEST_P(SoundValueTexts, EveryEntry) {
-    const WholeTable& t = GetParam();
-    ASSERT_EQ(t.table->size(), t.expected.size()) << t.name;
-    for (std::size_t i = 0; i < t.expected.size(); ++i) {
-        EXPECT_EQ((*t.table)[i], t.expected[i]) << t.name << " entry " << i;
-    }
+    ExpectWholeTable(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTables, SoundValueTexts, ::testing::ValuesIn(WholeTables()),
-                         [](const ::testing::TestParamInfo<WholeTable>& info) {
-                             return std::string(info.param.name);
-                         });
-
-struct Entry {
-    const ValueNameTable* table;
-    const char* name;
-    std::size_t index;
-    const char* text;
-};
+                         WholeTableName);
 
 // The entries where a slip of formula, precision or rounding shows first.
 const Entry kIrregular[] = {
@@ -249,10 +228,7 @@ const Entry kIrregular[] = {
 TEST(SoundValueTextEntries, IrregularEntriesAndRoundingEdges) {
     FillDisplayTimeValues();
     FillSoundValueTexts();
-    for (const Entry& e : kIrregular) {
-        ASSERT_LT(e.index, e.table->size()) << e.name << " entry " << e.index;
-        EXPECT_EQ((*e.table)[e.index], e.text) << e.name << " entry " << e.index;
-    }
+    ExpectEntries(kIrregular);
 }
 
 TEST(SoundValueTextEntries, ValuesWithoutTextAreOutsideTheTables) {
