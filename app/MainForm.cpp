@@ -22,6 +22,7 @@
 
 #include "app/About.h"
 #include "app/ProgramList.h"
+#include "midi/MidiPorts.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
@@ -44,15 +45,15 @@ constexpr int CategoryWidth = 40;
 // item keeps the number of the port it names.
 template <class Port>
 void FillPortList(QComboBox* list, Port* port) {
+    list->clear();
     if (!port) return;
-    const unsigned count = port->getPortCount();
-    for (unsigned i = 0; i < count; ++i) {
-        try {
-            list->addItem(QString::fromStdString(port->getPortName(i)), QVariant(int(i)));
-        } catch (const MidiPortError& e) {
-            std::cerr << "\n" << e.getMessage() << "\n\n";
-        }
-        if (count > 0) list->setCurrentIndex(0);
+    const MidiPortListing listing = PortListing(*port);
+    for (const MidiPortListing::Entry& entry : listing.ports) {
+        if (entry.error.empty())
+            list->addItem(QString::fromStdString(entry.name), QVariant(int(entry.number)));
+        else
+            std::cerr << "\n" << entry.error << "\n\n";
+        list->setCurrentIndex(0);
     }
 }
 

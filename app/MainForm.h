@@ -228,13 +228,14 @@ public:
     void ControlsToMulti();
     void ControlsToDrums();
     void ControlsToGlobals();
+    // Fills the port lists from the port objects' listing.
+    void FillPortLists();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void BindControls();
-    void FillPortLists();
     void WireHandlers();
     // Puts rows into the list in the given order, keeping selection and current row.
     void ReorderRows(const std::vector<QTreeWidgetItem*>& order, bool keepSelection);

@@ -14,7 +14,11 @@
 #include "ui/VisualStyle.h"
 
 void ConstructProgramObjects() {
-    CreateMidiPorts();
+    // The MIDI system can take tens of milliseconds to answer; the window does not wait for
+    // it, and its port lists fill once the ports are known.
+    StartMidiPortSetUp([] {
+        if (Form1) Form1->FillPortLists();
+    });
     InitGlobalParams();
     ConstructGlobalData();
     ConstructValueNameTables();

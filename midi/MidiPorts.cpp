@@ -1,13 +1,156 @@
 #include "midi/MidiPorts.h"
 
 #include <RtMidi.h>
+#include <alsa/asoundlib.h>
+#include <jack/jack.h>
 
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QMetaObject>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <mutex>
+#include <optional>
+#include <sstream>
+#include <thread>
+#include <type_traits>
 
 #include "model/ravadEGlobal.h"
 
+// Off by default below warnings: the details are there for who switches them on
+// (QT_LOGGING_RULES="tolvar.midi.info=true").
+Q_LOGGING_CATEGORY(MidiLog, "tolvar.midi", QtWarningMsg)
+
 namespace {
+
+void LogJackError(const char* message) {
+    qCInfo(MidiLog, "JACK: %s", message);
+}
+
+void LogJackInfo(const char* message) {
+    qCDebug(MidiLog, "JACK: %s", message);
+}
+
+void LogAlsaError(const char* file, int line, const char* function, int err, const char* fmt, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    qCInfo(MidiLog, "ALSA: %s:%d (%s) %s (error %d)", file, line, function, text, err);
+}
+
+// What the JACK library does with its messages when left alone.
+void PrintJackError(const char* message) {
+    std::fprintf(stderr, "%s\n", message);
+}
+
+void PrintJackInfo(const char* message) {
+    std::fprintf(stdout, "%s\n", message);
+}
+
+// While one exists, the JACK and ALSA libraries' messages go to the log instead of the
+// terminal. Their hooks are process-wide, so nested and concurrent scopes share one count.
+class QuietMidiLibraries {
+public:
+    QuietMidiLibraries() {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (depth++ > 0) return;
+        jack_set_error_function(LogJackError);
+        jack_set_info_function(LogJackInfo);
+        snd_lib_error_set_handler(LogAlsaError);
+    }
+    ~QuietMidiLibraries() {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (--depth > 0) return;
+        jack_set_error_function(PrintJackError);
+        jack_set_info_function(PrintJackInfo);
+        snd_lib_error_set_handler(nullptr);
+    }
+    QuietMidiLibraries(const QuietMidiLibraries&) = delete;
+    QuietMidiLibraries& operator=(const QuietMidiLibraries&) = delete;
+
+private:
+    static std::mutex mutex;
+    static int depth;
+};
+
+std::mutex QuietMidiLibraries::mutex;
+int QuietMidiLibraries::depth = 0;
+
+// RtMidi prints the warnings of a constructor to std::cerr before its error callback can be
+// set; this logs them instead. Only the port set-up writes to std::cerr meanwhile.
+class CapturedLibraryOutput {
+public:
+    CapturedLibraryOutput() : saved(std::cerr.rdbuf(text.rdbuf())) {}
+    ~CapturedLibraryOutput() {
+        std::cerr.rdbuf(saved);
+        std::string line;
+        while (std::getline(text, line))
+            if (!line.empty()) qCInfo(MidiLog, "RtMidi: %s", line.c_str());
+    }
+    CapturedLibraryOutput(const CapturedLibraryOutput&) = delete;
+    CapturedLibraryOutput& operator=(const CapturedLibraryOutput&) = delete;
+
+private:
+    std::stringstream text;
+    std::streambuf* saved;
+};
+
+// Takes a library object's errors through its error callback: warnings are logged, an error
+// is kept for the call that caused it to throw. (With a callback set the library no longer
+// throws by itself.)
+class LibraryErrors {
+public:
+    static void Report(RtMidiError::Type type, const std::string& message, void* self) {
+        auto* errors = static_cast<LibraryErrors*>(self);
+        if (type == RtMidiError::WARNING || type == RtMidiError::DEBUG_WARNING) {
+            qCInfo(MidiLog, "RtMidi: %s", message.c_str());
+            return;
+        }
+        qCDebug(MidiLog, "RtMidi error: %s", message.c_str());
+        std::lock_guard<std::mutex> lock(errors->mutex);
+        if (!errors->pending) errors->pending = message;
+    }
+
+    // Runs a library call, giving its error the port layer's type.
+    template <class F>
+    auto Call(F&& f) -> decltype(f()) {
+        Take();
+        if constexpr (std::is_void_v<decltype(f())>) {
+            Run(f);
+            ThrowPending();
+        } else {
+            auto result = Run(f);
+            ThrowPending();
+            return result;
+        }
+    }
+
+private:
+    template <class F>
+    static auto Run(F& f) -> decltype(f()) {
+        try {
+            return f();
+        } catch (const RtMidiError& e) {
+            throw MidiPortError(e.getMessage());
+        }
+    }
+    std::optional<std::string> Take() {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::optional<std::string> message;
+        message.swap(pending);
+        return message;
+    }
+    void ThrowPending() {
+        if (std::optional<std::string> message = Take()) throw MidiPortError(*message);
+    }
+
+    std::mutex mutex;
+    std::optional<std::string> pending;
+};
 
 constexpr unsigned InputQueueLimit = 1000;
 const char* const InputClientName = "RtMidi Input Client";
@@ -29,15 +172,26 @@ auto Guarded(F&& f) -> decltype(f()) {
     }
 }
 
-class LibraryMidiIn : public MidiInPort {
+// Builds a library object quietly and routes its later messages through errors.
+template <class Library, class... Args>
+std::unique_ptr<Library> MakeQuietly(LibraryErrors& errors, Args... args) {
+    QuietMidiLibraries quiet;
+    std::unique_ptr<Library> made;
+    {
+        CapturedLibraryOutput captured;
+        made = Guarded([&] { return std::make_unique<Library>(args...); });
+    }
+    made->setErrorCallback(&LibraryErrors::Report, &errors);
+    return made;
+}
+
+class LibraryMidiIn : public MidiInPort, public ListedMidiPorts {
 public:
     explicit LibraryMidiIn(RtMidi::Api api)
-        : in(Guarded([api] {
-              return std::make_unique<RtMidiIn>(api, InputClientName, InputQueueLimit);
-          })) {
+        : in(MakeQuietly<RtMidiIn>(errors, api, std::string(InputClientName), InputQueueLimit)) {
         // The library's callback stays installed for the object's life, so its input
         // thread never sees it change; ours is swapped under the lock.
-        Guarded([this] { in->setCallback(&LibraryMidiIn::Forward, this); });
+        errors.Call([this] { in->setCallback(&LibraryMidiIn::Forward, this); });
     }
 
     ~LibraryMidiIn() override {
@@ -46,16 +200,18 @@ public:
     }
 
     unsigned getPortCount() override {
-        return Guarded([this] { return in->getPortCount(); });
+        QuietMidiLibraries quiet;
+        return errors.Call([this] { return in->getPortCount(); });
     }
     std::string getPortName(unsigned portNumber) override {
-        return Guarded([&] { return in->getPortName(portNumber); });
+        QuietMidiLibraries quiet;
+        return errors.Call([&] { return in->getPortName(portNumber); });
     }
     void openPort(unsigned portNumber, const std::string& portName) override {
-        Guarded([&] { in->openPort(portNumber, portName); });
+        errors.Call([&] { in->openPort(portNumber, portName); });
     }
     void closePort() override {
-        Guarded([this] { in->closePort(); });
+        errors.Call([this] { in->closePort(); });
     }
     bool isPortOpen() const override { return in->isPortOpen(); }
     void setCallback(Callback cb) override {
@@ -67,7 +223,7 @@ public:
         callback = nullptr;
     }
     void ignoreTypes(bool midiSysex, bool midiTime, bool midiSense) override {
-        Guarded([&] { in->ignoreTypes(midiSysex, midiTime, midiSense); });
+        errors.Call([&] { in->ignoreTypes(midiSysex, midiTime, midiSense); });
     }
 
 private:
@@ -81,34 +237,38 @@ private:
 
     std::mutex callbackMutex;
     Callback callback;
+    LibraryErrors errors;
     std::unique_ptr<RtMidiIn> in;
 };
 
-class LibraryMidiOut : public MidiOutPort {
+class LibraryMidiOut : public MidiOutPort, public ListedMidiPorts {
 public:
     explicit LibraryMidiOut(RtMidi::Api api)
-        : out(Guarded([api] { return std::make_unique<RtMidiOut>(api, OutputClientName); })) {}
+        : out(MakeQuietly<RtMidiOut>(errors, api, std::string(OutputClientName))) {}
 
     unsigned getPortCount() override {
-        return Guarded([this] { return out->getPortCount(); });
+        QuietMidiLibraries quiet;
+        return errors.Call([this] { return out->getPortCount(); });
     }
     std::string getPortName(unsigned portNumber) override {
-        return Guarded([&] { return out->getPortName(portNumber); });
+        QuietMidiLibraries quiet;
+        return errors.Call([&] { return out->getPortName(portNumber); });
     }
     void openPort(unsigned portNumber, const std::string& portName) override {
-        Guarded([&] { out->openPort(portNumber, portName); });
+        errors.Call([&] { out->openPort(portNumber, portName); });
     }
     void closePort() override {
-        Guarded([this] { out->closePort(); });
+        errors.Call([this] { out->closePort(); });
     }
     bool isPortOpen() const override { return out->isPortOpen(); }
 
 protected:
     void send(const MidiMsg& message) override {
-        Guarded([&] { out->sendMessage(&message); });
+        errors.Call([&] { out->sendMessage(&message); });
     }
 
 private:
+    LibraryErrors errors;
     std::unique_ptr<RtMidiOut> out;
 };
 
@@ -146,17 +306,78 @@ std::vector<std::string> MidiApisToTry(const std::string& apiName) {
     return names;
 }
 
+namespace {
+
+struct BuiltPorts {
+    std::unique_ptr<MidiInPort> in;
+    std::unique_ptr<MidiOutPort> out;
+};
+
+// The input port object first, then the output, each listed once.
+BuiltPorts BuildMidiPorts(const std::string& apiName) {
+    QuietMidiLibraries quiet;
+    BuiltPorts built;
+    try {
+        const std::vector<std::string> apis = MidiApisToTry(apiName);
+        built.in = PickForApis<MidiInPort>(apis, MakeLibraryMidiIn);
+        if (!built.in) built.in = std::make_unique<NoMidiInPort>();
+        built.out = PickForApis<MidiOutPort>(apis, MakeLibraryMidiOut);
+    } catch (const std::exception& e) {
+        qCWarning(MidiLog, "MIDI set-up failed: %s", e.what());
+    }
+    if (!built.in) built.in = std::make_unique<NoMidiInPort>();
+    if (!built.out) built.out = std::make_unique<NoMidiOutPort>();
+    return built;
+}
+
+std::thread setUpThread;
+std::mutex setUpMutex;
+std::optional<BuiltPorts> setUpResult;
+
+}  // namespace
+
 void CreateMidiPorts(const std::string& apiName) {
-    const std::vector<std::string> apis = MidiApisToTry(apiName);
-    midiOut.reset();
-    midiIn.reset();
-    midiIn = PickForApis<MidiInPort>(apis, MakeLibraryMidiIn);
-    if (!midiIn) midiIn = std::make_unique<NoMidiInPort>();
-    midiOut = PickForApis<MidiOutPort>(apis, MakeLibraryMidiOut);
-    if (!midiOut) midiOut = std::make_unique<NoMidiOutPort>();
+    DestroyMidiPorts();
+    BuiltPorts built = BuildMidiPorts(apiName);
+    midiIn = std::move(built.in);
+    midiOut = std::move(built.out);
+}
+
+void StartMidiPortSetUp(std::function<void()> onReady) {
+    DestroyMidiPorts();
+    setUpThread = std::thread([onReady = std::move(onReady)] {
+        BuiltPorts built = BuildMidiPorts(std::string());
+        {
+            std::lock_guard<std::mutex> lock(setUpMutex);
+            setUpResult = std::move(built);
+        }
+        // qApp outlives the set-up: the program destroys the ports before the application.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [onReady] {
+                    if (FinishMidiPortSetUp() && onReady) onReady();
+                },
+                Qt::QueuedConnection);
+    });
+}
+
+bool FinishMidiPortSetUp() {
+    if (setUpThread.joinable()) setUpThread.join();
+    std::lock_guard<std::mutex> lock(setUpMutex);
+    if (!setUpResult) return false;
+    midiIn = std::move(setUpResult->in);
+    midiOut = std::move(setUpResult->out);
+    setUpResult.reset();
+    return true;
 }
 
 void DestroyMidiPorts() {
+    if (setUpThread.joinable()) setUpThread.join();
+    {
+        std::lock_guard<std::mutex> lock(setUpMutex);
+        setUpResult.reset();
+    }
     midiOut.reset();
     midiIn.reset();
 }

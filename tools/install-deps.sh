@@ -2,6 +2,7 @@
 # Installs the Debian packages the build and the tests need; quick when all are there.
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev librtmidi-dev jackd2
+      libjack-jackd2-dev libasound2-dev libxcb1-dev
       libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
 missing=()
 for p in "${pkgs[@]}"; do

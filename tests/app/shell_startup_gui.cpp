@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -255,6 +256,52 @@ TEST(ShellProgram, StartsShowsTheMainWindowAndExitsCleanlyUnderXvfb) {
          "ASAN_OPTIONS=" + editorEnv.value("ASAN_OPTIONS"), "TOLVAR_TEST_CLOSE_AFTER_MS=300",
          TOLVAR_EDITOR_PATH},
         env, dir.path()));
+}
+
+// Without a JACK server or an ALSA sequencer the program says nothing on the terminal, shows
+// empty port lists, and keeps the libraries' messages for who asks for them.
+TEST(ShellProgram, StartsQuietlyWithoutAMidiSystem) {
+    if (std::filesystem::exists("/dev/snd/seq")) GTEST_SKIP() << "an ALSA sequencer is present";
+    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
+    if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+    QTemporaryDir dir;
+    QTemporaryDir runtimeDir;
+    ASSERT_TRUE(dir.isValid() && runtimeDir.isValid());
+    const QProcessEnvironment editorEnv = EditorEnvironment();
+    const QString noServer =
+        QStringLiteral("tolvar-no-server-%1").arg(QCoreApplication::applicationPid());
+    const auto run = [&](const QString& loggingRules) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("XDG_RUNTIME_DIR", runtimeDir.path());
+        env.insert("JACK_DEFAULT_SERVER", noServer);
+        env.remove("TOLVAR_MIDI_API");
+        env.remove("QT_LOGGING_RULES");
+        QStringList args{"-a",
+                         "-s",
+                         "-screen 0 1600x1000x24",
+                         "env",
+                         "LD_PRELOAD=" + editorEnv.value("LD_PRELOAD"),
+                         "ASAN_OPTIONS=" + editorEnv.value("ASAN_OPTIONS"),
+                         "TOLVAR_TEST_CLOSE_AFTER_MS=300"};
+        if (!loggingRules.isEmpty()) args << "QT_LOGGING_RULES=" + loggingRules;
+        args << TOLVAR_EDITOR_PATH;
+        return RunEditorProgram(xvfbRun, args, env, dir.path());
+    };
+
+    const RunResult quiet = run(QString());
+    ExpectCleanRun(quiet);
+    EXPECT_EQ(quiet.err, QString());
+    // The test's own hook is all that speaks.
+    for (const QString& line : quiet.out.split('\n', Qt::SkipEmptyParts))
+        EXPECT_TRUE(line.startsWith("autoclose: ")) << line.toStdString();
+    EXPECT_TRUE(quiet.out.contains("autoclose: port lists 0 0")) << quiet.out.toStdString();
+
+    const RunResult told = run("tolvar.midi=true");
+    ExpectCleanRun(told);
+    EXPECT_TRUE(told.err.contains("tolvar.midi: JACK: ")) << told.err.toStdString();
+    EXPECT_TRUE(told.err.contains("JACK server not running?")) << told.err.toStdString();
+    EXPECT_TRUE(told.err.contains("tolvar.midi: ALSA: ")) << told.err.toStdString();
 }
 
 #endif

@@ -2,14 +2,19 @@
 // requests and dumps between the program's ports and a peer client playing the instrument.
 #include <RtMidi.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -277,6 +282,90 @@ TEST(MidiPorts, LibraryErrorsArriveAsPortErrors) {
             EXPECT_NE(e.getMessage().find("ALSA"), std::string::npos) << e.getMessage();
         }
     }
+}
+
+// Captures what the process writes to its standard error stream meanwhile.
+class StderrCapture {
+public:
+    StderrCapture() {
+        std::fflush(stderr);
+        std::cerr.flush();
+        saved = dup(2);
+        file = std::tmpfile();
+        dup2(fileno(file), 2);
+    }
+    std::string Finish() {
+        std::fflush(stderr);
+        std::cerr.flush();
+        dup2(saved, 2);
+        close(saved);
+        std::string text;
+        std::rewind(file);
+        for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+        std::fclose(file);
+        return text;
+    }
+
+private:
+    int saved = -1;
+    std::FILE* file = nullptr;
+};
+
+// With no server the JACK port objects still start and list no ports without a word on the
+// terminal, and a failure after the start still reaches the caller as a port error.
+TEST(MidiPorts, NoServerListsQuietlyAndFailuresStillThrow) {
+    const char* const old = std::getenv("JACK_DEFAULT_SERVER");
+    const std::string saved = old ? old : "";
+    setenv("JACK_DEFAULT_SERVER", "tolvar-no-such-server", 1);
+    StderrCapture capture;
+    auto in = MakeLibraryMidiIn("jack");
+    auto out = MakeLibraryMidiOut("jack");
+    EXPECT_EQ(in->getPortCount(), 0u);
+    EXPECT_EQ(out->getPortCount(), 0u);
+    CreateMidiPorts("jack");
+    EXPECT_EQ(PortListing(*midiIn).count, 0u);
+    EXPECT_EQ(PortListing(*midiOut).count, 0u);
+    DestroyMidiPorts();
+    const std::string printed = capture.Finish();
+    EXPECT_EQ(printed, "");
+
+    EXPECT_THROW(in->openPort(0, "RtMidi Input"), MidiPortError);
+    EXPECT_THROW(out->openPort(0, "RtMidi Output"), MidiPortError);
+    EXPECT_FALSE(in->isPortOpen());
+    if (old)
+        setenv("JACK_DEFAULT_SERVER", saved.c_str(), 1);
+    else
+        unsetenv("JACK_DEFAULT_SERVER");
+}
+
+// The set-up on its own thread gives the same port objects and listing as the direct one.
+TEST_F(JackPortsTest, SetUpOffTheUiThreadListsTheSamePorts) {
+    CreateMidiPorts("jack");
+    const MidiPortListing directIn = ListMidiPorts(*midiIn);
+    const MidiPortListing directOut = ListMidiPorts(*midiOut);
+    DestroyMidiPorts();
+
+    setenv("TOLVAR_MIDI_API", "jack", 1);
+    bool ready = false;
+    StartMidiPortSetUp([&] { ready = true; });
+    EXPECT_EQ(midiIn, nullptr);  // nothing in place before the UI thread takes it
+    for (int i = 0; i < 500 && !ready; ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(10ms);
+    }
+    unsetenv("TOLVAR_MIDI_API");
+    ASSERT_TRUE(ready);
+    ASSERT_NE(midiIn, nullptr);
+    ASSERT_NE(midiOut, nullptr);
+    EXPECT_FALSE(FinishMidiPortSetUp());  // already finished
+    const auto names = [](const MidiPortListing& listing) {
+        std::vector<std::string> result;
+        for (const auto& entry : listing.ports) result.push_back(entry.name);
+        return result;
+    };
+    EXPECT_EQ(names(PortListing(*midiIn)), names(directIn));
+    EXPECT_EQ(names(PortListing(*midiOut)), names(directOut));
+    EXPECT_GE(FindPort(*midiIn, "instrument-out"), 0);
 }
 
 }  // namespace

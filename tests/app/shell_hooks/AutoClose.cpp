@@ -2,6 +2,7 @@
 // be shown with the splash gone, reports what it saw on stdout and closes the main window
 // the way a user would. The editor itself knows nothing of this.
 #include <QApplication>
+#include <QComboBox>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -37,7 +38,15 @@ void Install() {
                     qPrintable(QGuiApplication::applicationDisplayName()));
         std::fflush(stdout);
         const char* after = std::getenv("TOLVAR_TEST_CLOSE_AFTER_MS");
-        QTimer::singleShot(after ? std::atoi(after) : 300, main, [main] { main->close(); });
+        QTimer::singleShot(after ? std::atoi(after) : 300, main, [main] {
+            // By now the port lists have been filled, whenever the ports became known.
+            auto* in = main->findChild<QComboBox*>(QStringLiteral("cbMidiIn"));
+            auto* out = main->findChild<QComboBox*>(QStringLiteral("cbMidiOut"));
+            std::printf("autoclose: port lists %d %d\n", in ? in->count() : -1,
+                        out ? out->count() : -1);
+            std::fflush(stdout);
+            main->close();
+        });
     });
     poll->start(20);
 }
