@@ -1,74 +1,302 @@
-// Start-up to the main window shown (splash, value-name tables, memory image, main window
-// with its activation refresh) against a bare Qt window of the same size shown in the same
-// run. The counter "ratio" on the start-up line is start-up time / bare window time.
+// Start-up as a user feels it: the real tolvar-editor and a bare Qt window program (titled
+// "QWidget", built with the same flags) are started alternately under a private Xvfb, and each
+// is timed from exec to its window being mapped (an X client watching MapNotify on the root
+// window). Reported: medians, ranges and the ratio of the medians, over TOLVAR_BENCH_ROUNDS
+// rounds (default 12), without and with a JACK server running.
+//
+// TOLVAR_EDITOR and TOLVAR_BARE_WINDOW override the programs (e.g. to time an older build).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
 
-#include <QApplication>
-#include <QWidget>
+#include <algorithm>
 #include <chrono>
-#include <memory>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
 
-#include "app/MainForm.h"
-#include "app/Startup.h"
-#include "midi/MidiPorts.h"
-#include "model/GlobalData.h"
-#include "model/ravadEGlobal.h"
+extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double bareSeconds = 0;  // mean time to show the bare window
+using namespace std::chrono_literals;
 
-double Seconds(Clock::time_point since) {
-    return std::chrono::duration<double>(Clock::now() - since).count();
+std::string EnvOr(const char* name, const char* fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : fallback;
 }
 
-void BM_BareWindowShown(benchmark::State& state) {
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        auto w = std::make_unique<QWidget>();
-        w->resize(1368, 736);
-        w->show();
-        QCoreApplication::processEvents();
-        total += Seconds(start);
-        w.reset();
+// Starts a program with the given environment overrides in dir; its standard streams go to
+// /dev/null, except extraFd, which stays open in the child.
+pid_t Spawn(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+            const std::string& dir = std::string(), int extraFd = -1) {
+    std::map<std::string, std::string> merged;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const auto eq = entry.find('=');
+        if (eq != std::string::npos) merged[entry.substr(0, eq)] = entry.substr(eq + 1);
     }
-    bareSeconds = total / double(state.iterations());
+    for (const auto& [key, value] : env) {
+        if (value.empty())
+            merged.erase(key);
+        else
+            merged[key] = value;
+    }
+    std::vector<std::string> envText;
+    for (const auto& [key, value] : merged) envText.push_back(key + "=" + value);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& e : envText) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int fd = 0; fd < 3; ++fd)
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY,
+                                         0);
+    if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    (void)extraFd;  // inherited: it is not close-on-exec
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
 }
 
-void BM_StartUpToMainWindowShown(benchmark::State& state) {
-    // Port objects without ports: the MIDI system's own start-up is not ours to measure.
-    midiIn = std::make_unique<NoMidiInPort>();
-    midiOut = std::make_unique<NoMidiOutPort>();
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        InitGlobalParams();
-        ConstructGlobalData();
-        std::unique_ptr<TForm1> form = StartMainWindow(*qApp);
-        QCoreApplication::processEvents();
-        total += Seconds(start);
-        state.PauseTiming();
-        form.reset();
-        DestroyGlobalData();
-        state.ResumeTiming();
+// Waits for the process to end, SIGKILL after the grace time.
+void Stop(pid_t pid, std::chrono::milliseconds grace = 3000ms) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    const auto until = Clock::now() + grace;
+    while (Clock::now() < until) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+        std::this_thread::sleep_for(2ms);
     }
-    if (bareSeconds > 0) state.counters["ratio"] = total / double(state.iterations()) / bareSeconds;
-    midiOut.reset();
-    midiIn.reset();
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
 }
+
+bool RunToEnd(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
+    const pid_t pid = Spawn(args, env);
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// A private X server and a client of it that sees every top-level window being mapped.
+class XServer {
+public:
+    ~XServer() {
+        if (connection) xcb_disconnect(connection);
+        Stop(pid);
+    }
+
+    bool Start(std::string& error) {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1000x24",
+                     "-nolisten", "tcp"},
+                    {}, std::string(), fds[1]);
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (pid <= 0 || number.empty()) {
+            error = "Xvfb did not start (is it installed?)";
+            return false;
+        }
+        display = ":" + number;
+        connection = xcb_connect(display.c_str(), nullptr);
+        if (xcb_connection_has_error(connection)) {
+            error = "cannot connect to " + display;
+            return false;
+        }
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+        Sync();
+        return true;
+    }
+
+    // The time the first window whose title starts with titlePrefix is mapped.
+    bool WaitForMapped(const std::string& titlePrefix, Clock::time_point& mapped) {
+        const auto until = Clock::now() + 30s;
+        for (;;) {
+            xcb_generic_event_t* event = xcb_poll_for_event(connection);
+            if (!event) {
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+                if (left.count() <= 0 || xcb_connection_has_error(connection)) return false;
+                pollfd p{xcb_get_file_descriptor(connection), POLLIN, 0};
+                poll(&p, 1, static_cast<int>(left.count()));
+                continue;
+            }
+            const auto now = Clock::now();
+            const bool isMap = (event->response_type & 0x7F) == XCB_MAP_NOTIFY;
+            const xcb_window_t window =
+                isMap ? reinterpret_cast<xcb_map_notify_event_t*>(event)->window : 0;
+            std::free(event);
+            if (isMap && Title(window).rfind(titlePrefix, 0) == 0) {
+                mapped = now;
+                return true;
+            }
+        }
+    }
+
+    // Drops what earlier programs left in the event queue.
+    void Sync() {
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) std::free(event);
+    }
+
+    std::string display;
+
+private:
+    std::string Title(xcb_window_t window) {
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(connection,
+                                   xcb_get_property(connection, 0, window, XCB_ATOM_WM_NAME,
+                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+                                   nullptr);
+        if (!reply) return std::string();
+        const std::string title(static_cast<const char*>(xcb_get_property_value(reply)),
+                                static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+        std::free(reply);
+        return title;
+    }
+
+    pid_t pid = -1;
+    xcb_connection_t* connection = nullptr;
+};
+
+// A private JACK server (dummy backend, sync mode), as the tests use.
+class JackServer {
+public:
+    ~JackServer() { Stop(pid); }
+    bool Start(std::string& error) {
+        name = "tolvar-bench-" + std::to_string(getpid());
+        pid = Spawn({"jackd", "-n", name, "-S", "-R", "-d", "dummy", "-r", "48000", "-p", "256",
+                     "-C", "0", "-P", "0"},
+                    {{"JACK_NO_AUDIO_RESERVATION", "1"}});
+        for (int i = 0; i < 200 && pid > 0; ++i) {
+            if (RunToEnd({"jack_lsp"}, {{"JACK_DEFAULT_SERVER", name}})) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        error = "jackd did not start";
+        return false;
+    }
+    std::string name;
+
+private:
+    pid_t pid = -1;
+};
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Starts the program and times exec to the mapping of its window; -1 on failure.
+double TimeToMapped(XServer& x, const std::string& program, const std::string& titlePrefix,
+                    const std::map<std::string, std::string>& env, const std::string& dir) {
+    x.Sync();
+    const auto start = Clock::now();
+    const pid_t pid = Spawn({program}, env, dir);
+    if (pid <= 0) return -1;
+    Clock::time_point mapped;
+    const bool ok = x.WaitForMapped(titlePrefix, mapped);
+    Stop(pid);
+    return ok ? std::chrono::duration<double, std::milli>(mapped - start).count() : -1;
+}
+
+void RunStartUp(benchmark::State& state, bool withJack) {
+    const std::string editor = EnvOr("TOLVAR_EDITOR", TOLVAR_EDITOR_PATH);
+    const std::string bare = EnvOr("TOLVAR_BARE_WINDOW", TOLVAR_BARE_WINDOW_PATH);
+    const int rounds = std::max(1, std::atoi(EnvOr("TOLVAR_BENCH_ROUNDS", "12").c_str()));
+    std::string error;
+    XServer x;
+    if (!x.Start(error)) return state.SkipWithError(error.c_str());
+    JackServer jack;
+    if (withJack && !jack.Start(error)) return state.SkipWithError(error.c_str());
+
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tolvar-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "runtime");
+    std::filesystem::permissions(dir / "runtime", std::filesystem::perms::owner_all);
+    const std::map<std::string, std::string> env{
+        {"DISPLAY", x.display},
+        {"QT_QPA_PLATFORM", "xcb"},
+        {"XDG_RUNTIME_DIR", (dir / "runtime").string()},
+        {"JACK_DEFAULT_SERVER", withJack ? jack.name : "tolvar-bench-no-server"},
+        {"LD_PRELOAD", ""}};
+
+    std::vector<double> editorMs, bareMs;
+    for (auto _ : state) {
+        // One untimed start of each fills the caches.
+        TimeToMapped(x, editor, "Tolvar PC Editor", env, dir.string());
+        TimeToMapped(x, bare, "QWidget", env, dir.string());
+        for (int round = 0; round < rounds; ++round) {
+            // Alternating which goes first evens out drifts of the machine.
+            const bool editorFirst = round % 2 == 0;
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool isEditor = (turn == 0) == editorFirst;
+                const double ms =
+                    isEditor ? TimeToMapped(x, editor, "Tolvar PC Editor", env, dir.string())
+                             : TimeToMapped(x, bare, "QWidget", env, dir.string());
+                if (ms < 0) {
+                    std::filesystem::remove_all(dir);
+                    return state.SkipWithError(isEditor ? "editor window never mapped"
+                                                        : "bare window never mapped");
+                }
+                (isEditor ? editorMs : bareMs).push_back(ms);
+            }
+        }
+        state.SetIterationTime(Median(editorMs) / 1000);
+    }
+    std::filesystem::remove_all(dir);
+
+    const auto [editorMin, editorMax] = std::minmax_element(editorMs.begin(), editorMs.end());
+    const auto [bareMin, bareMax] = std::minmax_element(bareMs.begin(), bareMs.end());
+    state.counters["rounds"] = static_cast<double>(editorMs.size());
+    state.counters["editor_median_ms"] = Median(editorMs);
+    state.counters["editor_min_ms"] = *editorMin;
+    state.counters["editor_max_ms"] = *editorMax;
+    state.counters["bare_median_ms"] = Median(bareMs);
+    state.counters["bare_min_ms"] = *bareMin;
+    state.counters["bare_max_ms"] = *bareMax;
+    state.counters["ratio"] = Median(editorMs) / Median(bareMs);
+}
+
+void BM_StartUpToMappedWindowNoJack(benchmark::State& state) {
+    RunStartUp(state, false);
+}
+void BM_StartUpToMappedWindowWithJack(benchmark::State& state) {
+    RunStartUp(state, true);
+}
+
+BENCHMARK(BM_StartUpToMappedWindowNoJack)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpToMappedWindowWithJack)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK(BM_BareWindowShown)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartUpToMainWindowShown)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();
