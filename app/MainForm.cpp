@@ -28,6 +28,7 @@
 #include "tables/Globals.h"
 #include "ui/ExceptionReport.h"
 #include "ui/ModalDialog.h"
+#include "ui/PaintPerFrame.h"
 #include "ui_MainForm.h"
 
 TForm1* Form1 = nullptr;
@@ -165,6 +166,8 @@ TForm1::TForm1(QWidget* owner)
 
     FillPortLists();
     WireHandlers();
+    // Incoming dumps change rows and the progress bar far more often than a display shows.
+    tolvar_ui::PaintAtMostOncePerFrame(*this);
 }
 
 TForm1::~TForm1() {

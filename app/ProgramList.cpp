@@ -28,6 +28,15 @@ QTreeWidgetItem* ProgramListView::RowAtY(int y) const {
     return nullptr;
 }
 
+void ProgramListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                  const QList<int>& roles) {
+    if (uniformRowHeights() && topLeft.row() == bottomRight.row() && !topLeft.parent().isValid()) {
+        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    QTreeWidget::dataChanged(topLeft, bottomRight, roles);
+}
+
 void ProgramListView::startDrag(Qt::DropActions) {
     QList<int> rows;
     for (int i = 0; i < topLevelItemCount(); ++i)

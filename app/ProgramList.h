@@ -21,6 +21,11 @@ public:
     // The top-level row under viewport height y, or nullptr (below the last row).
     QTreeWidgetItem* RowAtY(int y) const;
 
+    // Rows are all one height: a changed row is repainted where it is. (QTreeView re-measures
+    // the top row on every change of it and then repaints every row.)
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
+
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -1,10 +1,13 @@
 #include "midi/MidiInCallback.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMetaObject>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <deque>
 #include <mutex>
@@ -14,6 +17,7 @@
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "ui/ExceptionReport.h"
+#include "ui/PaintPerFrame.h"
 
 namespace BulkReceiveState {
 int Active = 0;
@@ -206,8 +210,39 @@ void HandleMidiMessage(const MidiMsg& msg) {
     if (BulkReceiveState::Received == BulkReceiveState::Total) BulkReceiveState::Active = 0;
     if (!Form1) return;
     Form1->UpdateControlStates();
-    if (BulkReceiveState::Active == 1) Form1->pgProgramList->setValue(BulkReceiveState::Received);
+    if (BulkReceiveState::Active == 1)
+        tolvar_ui::SetValuePaintedPerFrame(*Form1->pgProgramList, BulkReceiveState::Received);
 }
+
+namespace {
+
+constexpr int FrameMs = 16;  // one frame at 60 Hz
+
+// A stream of dumps is handled in batches, one per display frame: waking the UI thread and
+// painting for every dump would cost it far more than handling the dumps. While a batch waits
+// the queue is not empty, so the input thread posts no further wake-ups.
+void DrainWithNextFrame() {
+    static QElapsedTimer lastDrain;
+    static QPointer<QTimer> frame;
+    if (!frame) {
+        frame = new QTimer(qApp);
+        frame->setSingleShot(true);
+        QObject::connect(frame, &QTimer::timeout, [] {
+            lastDrain.start();
+            DrainMidiInQueue();
+        });
+    }
+    if (frame->isActive()) return;
+    const qint64 since = lastDrain.isValid() ? lastDrain.elapsed() : FrameMs;
+    if (since < FrameMs) {
+        frame->start(static_cast<int>(FrameMs - since));
+        return;
+    }
+    lastDrain.start();
+    DrainMidiInQueue();
+}
+
+}  // namespace
 
 void MidiInCallback(double /*deltaTime*/, const MidiMsg* message, void* /*userData*/) {
     if (!message) return;
@@ -220,7 +255,7 @@ void MidiInCallback(double /*deltaTime*/, const MidiMsg* message, void* /*userDa
     // One wake-up per batch: the drain takes everything that is queued by then.
     if (wake && qApp)
         QMetaObject::invokeMethod(
-            qApp, [] { DrainMidiInQueue(); }, Qt::QueuedConnection);
+            qApp, [] { DrainWithNextFrame(); }, Qt::QueuedConnection);
 }
 
 void InstallMidiInCallback() {
