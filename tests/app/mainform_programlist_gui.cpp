@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -472,4 +473,47 @@ TEST_F(MainFormList, DragCarriesOnlyThePrivatePayloadAndKeepsEveryRow) {
     EXPECT_EQ(tolvar_ui::ProgramRowsSource(drag->mimeData()), form->lvPrograms);
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, from + QPoint(0, 40));
     EXPECT_EQ(Column(0), Labels("A", 1, 100));
+}
+
+namespace {
+
+// The region of every paint the list's rows receive.
+class RowPaints : public QObject {
+public:
+    explicit RowPaints(QWidget* viewport) { viewport->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+}  // namespace
+
+// A renamed row is repainted where it is, the top row like any other, and the rows keep their
+// one height whatever a received name holds (control characters included): the view would
+// otherwise re-measure the top row, change every row's height by it and repaint them all.
+TEST_F(MainFormList, ARenamedRowRepaintsOnlyItself) {
+    auto* list = form->findChild<QTreeWidget*>(QStringLiteral("lvPrograms"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->topLevelItemCount(), 5);
+    const int height = list->visualItemRect(list->topLevelItem(1)).height();
+    for (int row : {0, 5}) {
+        SCOPED_TRACE(row);
+        QTest::qWait(40);
+        RowPaints paints(list->viewport());
+        QTreeWidgetItem* item = list->topLevelItem(row);
+        item->setText(1, QStringLiteral("Two\nLines %1").arg(row));
+        item->setText(2, QStringLiteral("NEW"));
+        QTest::qWait(60);  // a few frames
+        const QRect rowRect = list->visualItemRect(item);
+        EXPECT_EQ(rowRect.height(), height);
+        EXPECT_EQ(list->visualItemRect(list->topLevelItem(1)).height(), height);
+        EXPECT_FALSE(paints.painted.isEmpty());
+        EXPECT_TRUE(QRegion(0, rowRect.top(), list->viewport()->width(), rowRect.height())
+                        .contains(paints.painted.boundingRect()))
+            << "painted " << paints.painted.boundingRect().height() << " px high";
+    }
 }

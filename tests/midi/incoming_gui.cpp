@@ -1,10 +1,13 @@
 // The incoming message handler: what is stored where, what counts, which row shows it, and
 // that the work is done on the UI thread in arrival order.
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 #include <cstring>
 
@@ -13,6 +16,24 @@
 #include "tests/midi/ExchangeFixture.h"
 
 namespace {
+
+// Counts the events of one type a widget receives.
+class EventCounter : public QObject {
+public:
+    EventCounter(QWidget* widget, QEvent::Type type, int& count) : type(type), count(count) {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == type) ++count;
+        return false;
+    }
+
+private:
+    QEvent::Type type;
+    int& count;
+};
 
 using exchange_test::FormTest;
 using exchange_test::GlobalDumpMsg;
@@ -271,6 +292,44 @@ TEST_F(Incoming, ManyDumpsAreHandledInArrivalOrder) {
     Deliver(dumps);
     EXPECT_EQ(Sounds[42].Data(), ProgramData(0x10, 1049));
     EXPECT_EQ(BulkReceiveState::Received, 50);
+}
+
+// A Get All's dumps arriving in a burst move the progress bar at once but paint it at most once
+// per display frame; the bar shows the count at the end and goes back to 0 when the receive
+// is over.
+TEST_F(Incoming, ProgressOfABurstIsPaintedPerFrame) {
+    auto* bar = form->findChild<QProgressBar*>(QStringLiteral("pgProgramList"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->BtnGetAll->click();
+    ASSERT_EQ(BulkReceiveState::Active, 1);
+    int paints = 0;
+    EventCounter counter(bar, QEvent::Paint, paints);
+    std::vector<MidiMsg> dumps;
+    for (int i = 0; i < 200; ++i)
+        dumps.push_back(ProgramDump(0x10, static_cast<unsigned char>(i / 100),
+                                    static_cast<unsigned char>(i % 100), 2000 + i));
+    QElapsedTimer timer;
+    timer.start();
+    Deliver(dumps);
+    const qint64 elapsed = timer.elapsed();
+    EXPECT_EQ(bar->value(), 200);
+    EXPECT_LE(paints, elapsed / 16 + 2);
+    ASSERT_TRUE(exchange_test::ProcessEventsUntil([&] { return paints > 0; }));
+
+    // The rest of the answer ends the receive; the bar returns to 0.
+    dumps.clear();
+    dumps.push_back(GlobalDumpMsg(7));
+    for (int i = 200; i < 420; ++i) {
+        const int type = i < 300 ? 0x10 : i < 400 ? 0x11 : 0x12;
+        const int number = i < 300 ? i % 100 : i < 400 ? i - 300 : i - 400;
+        dumps.push_back(ProgramDump(static_cast<unsigned char>(type),
+                                    static_cast<unsigned char>(i < 300 ? 2 : 0),
+                                    static_cast<unsigned char>(number), 3000 + i));
+    }
+    Deliver(dumps);
+    EXPECT_EQ(BulkReceiveState::Active, 0);
+    EXPECT_EQ(bar->value(), 0);
 }
 
 }  // namespace
