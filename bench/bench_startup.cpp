@@ -2,7 +2,8 @@
 // "QWidget", built with the same flags) are started alternately under a private Xvfb, and each
 // is timed from exec to its window being mapped (an X client watching MapNotify on the root
 // window). Reported: medians, ranges and the ratio of the medians, over TOLVAR_BENCH_ROUNDS
-// rounds (default 12), without and with a JACK server running.
+// rounds (default 12), without and with a JACK server running; also the median time to the
+// editor's first window, its splash.
 //
 // TOLVAR_EDITOR and TOLVAR_BARE_WINDOW override the programs (e.g. to time an older build).
 #include <benchmark/benchmark.h>
@@ -131,8 +132,11 @@ public:
         return true;
     }
 
-    // The time the first window whose title starts with titlePrefix is mapped.
-    bool WaitForMapped(const std::string& titlePrefix, Clock::time_point& mapped) {
+    // The time the first window whose title starts with titlePrefix is mapped, and the time
+    // the first window of all was.
+    bool WaitForMapped(const std::string& titlePrefix, Clock::time_point& mapped,
+                       Clock::time_point& first) {
+        bool any = false;
         const auto until = Clock::now() + 30s;
         for (;;) {
             xcb_generic_event_t* event = xcb_poll_for_event(connection);
@@ -149,6 +153,10 @@ public:
             const xcb_window_t window =
                 isMap ? reinterpret_cast<xcb_map_notify_event_t*>(event)->window : 0;
             std::free(event);
+            if (isMap && !any) {
+                any = true;
+                first = now;
+            }
             if (isMap && Title(window).rfind(titlePrefix, 0) == 0) {
                 mapped = now;
                 return true;
@@ -210,16 +218,19 @@ double Median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Starts the program and times exec to the mapping of its window; -1 on failure.
+// Starts the program and times exec to the mapping of its window (and of its first window,
+// the editor's splash); -1 on failure.
 double TimeToMapped(XServer& x, const std::string& program, const std::string& titlePrefix,
-                    const std::map<std::string, std::string>& env, const std::string& dir) {
+                    const std::map<std::string, std::string>& env, const std::string& dir,
+                    double* firstMs = nullptr) {
     x.Sync();
     const auto start = Clock::now();
     const pid_t pid = Spawn({program}, env, dir);
     if (pid <= 0) return -1;
-    Clock::time_point mapped;
-    const bool ok = x.WaitForMapped(titlePrefix, mapped);
+    Clock::time_point mapped, first;
+    const bool ok = x.WaitForMapped(titlePrefix, mapped, first);
     Stop(pid);
+    if (firstMs) *firstMs = std::chrono::duration<double, std::milli>(first - start).count();
     return ok ? std::chrono::duration<double, std::milli>(mapped - start).count() : -1;
 }
 
@@ -244,7 +255,7 @@ void RunStartUp(benchmark::State& state, bool withJack) {
         {"JACK_DEFAULT_SERVER", withJack ? jack.name : "tolvar-bench-no-server"},
         {"LD_PRELOAD", ""}};
 
-    std::vector<double> editorMs, bareMs;
+    std::vector<double> editorMs, bareMs, firstWindowMs;
     for (auto _ : state) {
         // One untimed start of each fills the caches.
         TimeToMapped(x, editor, "Tolvar PC Editor", env, dir.string());
@@ -254,9 +265,11 @@ void RunStartUp(benchmark::State& state, bool withJack) {
             const bool editorFirst = round % 2 == 0;
             for (int turn = 0; turn < 2; ++turn) {
                 const bool isEditor = (turn == 0) == editorFirst;
-                const double ms =
-                    isEditor ? TimeToMapped(x, editor, "Tolvar PC Editor", env, dir.string())
-                             : TimeToMapped(x, bare, "QWidget", env, dir.string());
+                double firstMs = 0;
+                const double ms = isEditor ? TimeToMapped(x, editor, "Tolvar PC Editor", env,
+                                                          dir.string(), &firstMs)
+                                           : TimeToMapped(x, bare, "QWidget", env, dir.string());
+                if (isEditor) firstWindowMs.push_back(firstMs);
                 if (ms < 0) {
                     std::filesystem::remove_all(dir);
                     return state.SkipWithError(isEditor ? "editor window never mapped"
@@ -275,6 +288,7 @@ void RunStartUp(benchmark::State& state, bool withJack) {
     state.counters["editor_median_ms"] = Median(editorMs);
     state.counters["editor_min_ms"] = *editorMin;
     state.counters["editor_max_ms"] = *editorMax;
+    state.counters["editor_splash_median_ms"] = Median(firstWindowMs);
     state.counters["bare_median_ms"] = Median(bareMs);
     state.counters["bare_min_ms"] = *bareMin;
     state.counters["bare_max_ms"] = *bareMax;
