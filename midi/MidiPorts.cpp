@@ -45,10 +45,12 @@ void LogAlsaError(const char* file, int line, const char* function, int err, con
 // What the JACK library does with its messages when left alone.
 void PrintJackError(const char* message) {
     std::fprintf(stderr, "%s\n", message);
+    std::fflush(stderr);
 }
 
 void PrintJackInfo(const char* message) {
     std::fprintf(stdout, "%s\n", message);
+    std::fflush(stdout);
 }
 
 // While one exists, the JACK and ALSA libraries' messages go to the log instead of the
