@@ -101,6 +101,16 @@ private:
     std::streambuf* saved;
 };
 
+// Runs a library call, giving its error the port layer's type.
+template <class F>
+auto Guarded(F&& f) -> decltype(f()) {
+    try {
+        return f();
+    } catch (const RtMidiError& e) {
+        throw MidiPortError(e.getMessage());
+    }
+}
+
 // Takes a library object's errors through its error callback: warnings are logged, an error
 // is kept for the call that caused it to throw. (With a callback set the library no longer
 // throws by itself.)
@@ -117,29 +127,21 @@ public:
         if (!errors->pending) errors->pending = message;
     }
 
-    // Runs a library call, giving its error the port layer's type.
+    // Runs a library call; an error it reports is thrown as the port layer's error.
     template <class F>
     auto Call(F&& f) -> decltype(f()) {
         Take();
         if constexpr (std::is_void_v<decltype(f())>) {
-            Run(f);
+            Guarded(f);
             ThrowPending();
         } else {
-            auto result = Run(f);
+            auto result = Guarded(f);
             ThrowPending();
             return result;
         }
     }
 
 private:
-    template <class F>
-    static auto Run(F& f) -> decltype(f()) {
-        try {
-            return f();
-        } catch (const RtMidiError& e) {
-            throw MidiPortError(e.getMessage());
-        }
-    }
     std::optional<std::string> Take() {
         std::lock_guard<std::mutex> lock(mutex);
         std::optional<std::string> message;
@@ -162,16 +164,6 @@ RtMidi::Api ApiByName(const std::string& apiName) {
     const RtMidi::Api api = RtMidi::getCompiledApiByName(apiName);
     if (api == RtMidi::UNSPECIFIED) throw MidiPortError("Unknown MIDI API \"" + apiName + "\".");
     return api;
-}
-
-// Runs a library call, giving its error the port layer's type.
-template <class F>
-auto Guarded(F&& f) -> decltype(f()) {
-    try {
-        return f();
-    } catch (const RtMidiError& e) {
-        throw MidiPortError(e.getMessage());
-    }
 }
 
 // Builds a library object quietly and routes its later messages through errors.
