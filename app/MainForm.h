@@ -35,6 +35,9 @@ class TFrameDrumLine;
 class TFrameMultiChnStrip;
 class TFrameFastMod;
 class TFrameStdMod;
+namespace tolvar_editor {
+class SoundPage;
+}
 
 namespace Ui {
 class TForm1;
@@ -228,6 +231,22 @@ public:
     void ControlsToMulti();
     void ControlsToDrums();
     void ControlsToGlobals();
+
+    // ---- Sound editor page (editor/MainFormSound.cpp)
+    // Builds the sound page's frames and controls and fills its lists (and the multi page's
+    // tempo list); the last step of construction.
+    void SetUpSoundPage();
+    // Refreshes do nothing while the window is hidden.
+    bool IsFormVisible() const;
+    // Enables the "Time" or "Clock" delay length list of the sound's (false) or the drum map's
+    // (true) second effect by its "Clocked" box.
+    void UpdateFx2DelayClockedControls(bool drums);
+
+private:
+    tolvar_editor::SoundPage* soundPage = nullptr;  // a child object of the window
+
+public:
+    // ---- end of the sound editor page
 
 protected:
     void closeEvent(QCloseEvent* event) override;

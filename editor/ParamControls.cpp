@@ -31,6 +31,10 @@ int ItemCount(const ParamSpec& spec) {
     return static_cast<int>(std::min<size_t>(count, 128));
 }
 
+ByteField TableField(int offset, const ValueNameTable& table) {
+    return tolvar_model::IndexField(offset, static_cast<int>(std::min<size_t>(table.size(), 128)));
+}
+
 ByteField Field(const ParamSpec& spec) {
     switch (spec.kind) {
         case ParamKind::Number:

@@ -44,6 +44,9 @@ ParamSpec MakeParam(std::string name, std::string caption, ParamKind kind, int o
 int ItemCount(const ParamSpec& spec);
 tolvar_model::ByteField Field(const ParamSpec& spec);
 
+// A list field over a value-name table's items (128 at most).
+tolvar_model::ByteField TableField(int offset, const ValueNameTable& table);
+
 // Creates the controls (with their caption labels) on parent in a grid of caption and
 // control pairs, rowsPerColumn pairs to a column. Lists get their fixed items; table lists
 // are filled by the binder's InitLists.
