@@ -305,6 +305,23 @@ TEST_F(SoundPage, FramesAndListsAfterSetUp) {
     EXPECT_EQ(Find<QComboBox>("cbFx15FxSmplHold")->currentIndex(), 64);
 }
 
+TEST_F(SoundPage, DelayLengthListsFollowClockedOnRefreshAndClick) {
+    TForm1& f = Shown();
+    Bytes b = RichSound();  // second effect: a clocked delay
+    RoundTrip(b);
+    auto* clocked = Find<QCheckBox>("cbFx2DlyClocked");
+    auto* time = Find<QComboBox>("cbFx2DlyLengthTime");
+    EXPECT_TRUE(clocked->isChecked());
+    EXPECT_FALSE(time->isEnabled());
+    clocked->click();
+    EXPECT_TRUE(time->isEnabled());
+    clocked->setChecked(true);  // not a click: nothing follows until asked
+    EXPECT_TRUE(time->isEnabled());
+    f.UpdateFx2DelayClockedControls(false);
+    EXPECT_FALSE(time->isEnabled());
+    f.UpdateFx2DelayClockedControls(true);  // no drum map editor here: nothing happens
+}
+
 TEST_F(SoundPage, PictureOfTheFilledPage) {
     TForm1& f = Shown();
     f.EditSound.SetData(RichSound());
