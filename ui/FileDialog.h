@@ -4,7 +4,7 @@
 // A FileDialog is kept by its window for the window's lifetime and remembers the last
 // folder, file name and chosen filter between uses. Filters are written as description and
 // pattern pairs separated by "|":
-//   "micro-Q Single Sound|*.qss|MIDI File|*.mid|SysEx File (*.syx)|*.syx"
+//   "ravadE Single Sound|*.qss|MIDI File|*.mid|SysEx File (*.syx)|*.syx"
 // FilterIndex() is 1-based: 1 is the first pair of the filter text.
 //
 //   tolvar_ui::FileDialog od(tolvar_ui::FileDialogKind::Open, "A|*.a|B|*.b", "a");
