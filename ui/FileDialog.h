@@ -10,7 +10,7 @@
 //   tolvar_ui::FileDialog od(tolvar_ui::FileDialogKind::Open, "A|*.a|B|*.b", "a");
 //   if (od.Execute(this)) read(od.FileName(), od.FilterIndex());
 //
-// Execute goes through FileDialogs(), which tests replace (ui/TestHooks.h).
+// Execute goes through FileDialogs(), which tests replace (tests/support/TestHooks.h).
 
 #include <QString>
 #include <QStringList>

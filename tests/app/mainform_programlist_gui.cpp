@@ -18,8 +18,8 @@
 #include <string>
 
 #include "tests/app/mainform_fixture.h"
+#include "tests/support/TestHooks.h"
 #include "ui/DragPayload.h"
-#include "ui/TestHooks.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include <memory>
 #include <stdexcept>
 
+#include "tests/support/TestHooks.h"
 #include "ui/Clipboard.h"
 #include "ui/DragPayload.h"
 #include "ui/ExceptionReport.h"
 #include "ui/FileDialog.h"
 #include "ui/MessageBox.h"
 #include "ui/ModalDialog.h"
-#include "ui/TestHooks.h"
 
 using namespace tolvar_ui;
 

@@ -21,8 +21,8 @@
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
 #include "tests/support/SimProcess.h"
+#include "tests/support/TestHooks.h"
 #include "tools/sim/SimInstrument.h"
-#include "ui/TestHooks.h"
 
 namespace {
 

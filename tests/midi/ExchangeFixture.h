@@ -19,7 +19,7 @@
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
 #include "tests/support/MidiPortDouble.h"
-#include "ui/TestHooks.h"
+#include "tests/support/TestHooks.h"
 
 namespace exchange_test {
 
