@@ -24,6 +24,7 @@
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
+#include "tests/support/Named.h"
 #include "tests/support/SimProcess.h"
 
 namespace {
@@ -120,13 +121,13 @@ void BM_FloodHandling(benchmark::State& state) {
     auto form = std::make_unique<TForm1>();
     form->show();
     form->FormActivate();
-    form->BtnConnect->click();
+    Named<QPushButton>(*form, "BtnConnect")->click();
     const std::vector<MidiMsg> answer = WholeMemory(1);
 
     double totalSeconds = 0;
     for (auto _ : state) {
         ResetMidiInState();
-        form->BtnGetAll->click();
+        Named<QPushButton>(*form, "BtnGetAll")->click();
         in->Flood(&answer);
         in->Join();  // everything waits in the hand-over queue now
         QElapsedTimer timer;
@@ -139,7 +140,7 @@ void BM_FloodHandling(benchmark::State& state) {
     }
     state.counters["us_per_dump"] =
         benchmark::Counter(totalSeconds * 1e6 / (421.0 * static_cast<double>(state.iterations())));
-    form->BtnDisconnect->click();
+    Named<QPushButton>(*form, "BtnDisconnect")->click();
     form.reset();
     ResetMidiInState();
     midiOut.reset();
@@ -162,15 +163,17 @@ struct JackSession {
         form = std::make_unique<TForm1>();
         form->show();
         form->FormActivate();
-        const int in = form->cbMidiIn->findText(QString::fromStdString(sim.OutputPortName()));
-        const int out = form->cbMidiOut->findText(QString::fromStdString(sim.InputPortName()));
+        const int in = Named<QComboBox>(*form, "cbMidiIn")
+                           ->findText(QString::fromStdString(sim.OutputPortName()));
+        const int out = Named<QComboBox>(*form, "cbMidiOut")
+                            ->findText(QString::fromStdString(sim.InputPortName()));
         if (in < 0 || out < 0) {
             error = "simulator ports not listed";
             return false;
         }
-        form->cbMidiIn->setCurrentIndex(in);
-        form->cbMidiOut->setCurrentIndex(out);
-        form->BtnConnect->click();
+        Named<QComboBox>(*form, "cbMidiIn")->setCurrentIndex(in);
+        Named<QComboBox>(*form, "cbMidiOut")->setCurrentIndex(out);
+        Named<QPushButton>(*form, "BtnConnect")->click();
         if (!midiIn->isPortOpen() || !midiOut->isPortOpen()) {
             error = "ports did not open";
             return false;
@@ -178,7 +181,7 @@ struct JackSession {
         return true;
     }
     ~JackSession() {
-        if (form) form->BtnDisconnect->click();
+        if (form) Named<QPushButton>(*form, "BtnDisconnect")->click();
         form.reset();
         DestroyMidiPorts();
         ResetMidiInState();
@@ -197,13 +200,13 @@ void BM_GetAllOverJack(benchmark::State& state) {
         ResetMidiInState();
         QElapsedTimer timer;
         timer.start();
-        session.form->BtnGetAll->click();
+        Named<QPushButton>(*session.form, "BtnGetAll")->click();
         // The whole answer takes a few seconds; a receive still short after 20 s has lost dumps.
         ProcessEventsUntil([] { return BulkReceiveState::Active == 0; }, 20000);
         state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) * 1e-9);
         lost += 421 - BulkReceiveState::Received;
-        if (BulkReceiveState::Active) session.form->BtnDisconnect->click();
-        if (!midiIn->isPortOpen()) session.form->BtnConnect->click();
+        if (BulkReceiveState::Active) Named<QPushButton>(*session.form, "BtnDisconnect")->click();
+        if (!midiIn->isPortOpen()) Named<QPushButton>(*session.form, "BtnConnect")->click();
     }
     state.counters["lost_dumps"] = lost / static_cast<double>(state.iterations());
 }
@@ -224,7 +227,7 @@ void BM_SetAllOverJack(benchmark::State& state) {
         session.sim.Ok("reset-stats");
         QElapsedTimer timer;
         timer.start();
-        session.form->BtnSetAll->click();
+        Named<QPushButton>(*session.form, "BtnSetAll")->click();
         ProcessEventsUntil([&] { return !session.form->SendingAll; }, 60000);
         state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) * 1e-9);
         session.sim.WaitIdle(5000);

@@ -20,6 +20,7 @@
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
+#include "tests/support/Named.h"
 #include "tests/support/SimProcess.h"
 #include "tests/support/TestHooks.h"
 #include "tools/sim/SimInstrument.h"
@@ -86,16 +87,18 @@ protected:
         form = std::make_unique<TForm1>();
         form->show();
         form->FormActivate();
-        ASSERT_TRUE(SelectPort(form->cbMidiIn, sim.OutputPortName())) << Items(form->cbMidiIn);
-        ASSERT_TRUE(SelectPort(form->cbMidiOut, sim.InputPortName())) << Items(form->cbMidiOut);
-        form->udDeviceId->setValue(3);
-        form->BtnConnect->click();
+        ASSERT_TRUE(SelectPort(Named<QComboBox>(*form, "cbMidiIn"), sim.OutputPortName()))
+            << Items(Named<QComboBox>(*form, "cbMidiIn"));
+        ASSERT_TRUE(SelectPort(Named<QComboBox>(*form, "cbMidiOut"), sim.InputPortName()))
+            << Items(Named<QComboBox>(*form, "cbMidiOut"));
+        Named<QSpinBox>(*form, "udDeviceId")->setValue(3);
+        Named<QPushButton>(*form, "BtnConnect")->click();
         ASSERT_TRUE(ui.boxes.shown.empty());
         ASSERT_TRUE(midiIn->isPortOpen());
         ASSERT_TRUE(midiOut->isPortOpen());
     }
     void TearDown() override {
-        if (form) form->BtnDisconnect->click();
+        if (form) Named<QPushButton>(*form, "BtnDisconnect")->click();
         form.reset();
         DestroyMidiPorts();
         ResetMidiInState();
@@ -104,7 +107,7 @@ protected:
     }
 
     void ShowPage(int page) {
-        form->ProgramPage->setCurrentIndex(page);
+        Named<QTabWidget>(*form, "ProgramPage")->setCurrentIndex(page);
         form->FormActivate();
     }
 
@@ -117,10 +120,10 @@ protected:
 };
 
 TEST_F(ExchangeSim, ConnectEnablesTheTransferButtons) {
-    EXPECT_FALSE(form->BtnConnect->isEnabled());
-    EXPECT_TRUE(form->BtnDisconnect->isEnabled());
-    EXPECT_TRUE(form->BtnGetAll->isEnabled());
-    EXPECT_TRUE(form->BtnSetAll->isEnabled());
+    EXPECT_FALSE(Named<QPushButton>(*form, "BtnConnect")->isEnabled());
+    EXPECT_TRUE(Named<QPushButton>(*form, "BtnDisconnect")->isEnabled());
+    EXPECT_TRUE(Named<QPushButton>(*form, "BtnGetAll")->isEnabled());
+    EXPECT_TRUE(Named<QPushButton>(*form, "BtnSetAll")->isEnabled());
     EXPECT_EQ(DeviceId.load(), 3);
 }
 
@@ -135,7 +138,7 @@ TEST_F(ExchangeSim, GetEditBuffersOfEachPage) {
     for (const auto& c : cases) {
         ShowPage(c.page);
         const MidiMsg expected = Bytes(InitialProgram(c.type, -1));
-        EXPECT_TRUE(RoundTrip([&] { form->BtnGetEditBuffer->click(); },
+        EXPECT_TRUE(RoundTrip([&] { Named<QPushButton>(*form, "BtnGetEditBuffer")->click(); },
                               [&] { return c.buffer->Data() == expected; }))
             << c.page;
     }
@@ -147,14 +150,14 @@ TEST_F(ExchangeSim, SetEditBufferReachesTheInstrument) {
     for (std::size_t i = 0; i < data.size(); ++i)
         data[i] = static_cast<unsigned char>(i * 11 % 128);
     form->EditMulti.SetData(data);
-    EXPECT_TRUE(RoundTrip([&] { form->BtnSetEditBuffer->click(); },
+    EXPECT_TRUE(RoundTrip([&] { Named<QPushButton>(*form, "BtnSetEditBuffer")->click(); },
                           [&] { return SimData("multi edit") == form->EditMulti.Data(); }));
 }
 
 TEST_F(ExchangeSim, GlobalsBothWays) {
     const MidiMsg initial = Bytes(InitialGlobal());
     std::fill(GlobalParams, GlobalParams + GlobalParamsSize, 0);
-    EXPECT_TRUE(RoundTrip([&] { form->BtnGetGlobals->click(); },
+    EXPECT_TRUE(RoundTrip([&] { Named<QPushButton>(*form, "BtnGetGlobals")->click(); },
                           [&] {
                               return std::equal(GlobalParams, GlobalParams + GlobalParamsSize,
                                                 initial.begin());
@@ -163,7 +166,7 @@ TEST_F(ExchangeSim, GlobalsBothWays) {
     for (int i = 0; i < GlobalParamsSize; ++i)
         GlobalParams[i] = static_cast<unsigned char>(i % 100);
     const MidiMsg mine(GlobalParams, GlobalParams + GlobalParamsSize);
-    EXPECT_TRUE(RoundTrip([&] { form->BtnSetGlobals->click(); },
+    EXPECT_TRUE(RoundTrip([&] { Named<QPushButton>(*form, "BtnSetGlobals")->click(); },
                           [&] { return SimData("global") == mine; }));
 }
 
@@ -190,7 +193,7 @@ TEST_F(ExchangeSim, ShortRangeFromTheInstrument) {
             dialog.BitBtnTransfer->click();
             dialog.BitBtnCancel->click();
         });
-        form->BtnGetProgramRange->click();
+        Named<QPushButton>(*form, "BtnGetProgramRange")->click();
     };
     auto arrived = [&] {
         for (int j = 0; j < 3; ++j)
@@ -220,7 +223,7 @@ TEST_F(ExchangeSim, ShortRangeToTheInstrument) {
             dialog.BitBtnTransfer->click();
             dialog.BitBtnCancel->click();
         });
-        form->BtnSetProgramRange->click();
+        Named<QPushButton>(*form, "BtnSetProgramRange")->click();
     };
     EXPECT_TRUE(RoundTrip(run, [&] {
         return SimData("multi 9") == Multis[150].Data() &&
@@ -230,7 +233,7 @@ TEST_F(ExchangeSim, ShortRangeToTheInstrument) {
 
 TEST_F(ExchangeSim, TestNotesReachTheInstrument) {
     ASSERT_TRUE(sim.Ok("reset-stats"));
-    form->BtnTest1->click();
+    Named<QPushButton>(*form, "BtnTest1")->click();
     // Six note messages, none of them the instrument's own system-exclusive kind.
     EXPECT_TRUE(sim.WaitForStat("foreign", 6, 3 * kWaitMs));
 }

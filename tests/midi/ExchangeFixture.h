@@ -6,6 +6,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <iterator>
@@ -13,12 +16,14 @@
 #include <vector>
 
 #include "app/MainForm.h"
+#include "app/ProgramList.h"
 #include "midi/MidiInCallback.h"
 #include "midi/RangeProgramTransfer.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
 #include "tests/support/MidiPortDouble.h"
+#include "tests/support/Named.h"
 #include "tests/support/TestHooks.h"
 
 namespace exchange_test {
@@ -190,7 +195,10 @@ protected:
         ports.in().deliverAll(messages);
         Settle();
     }
-    void Connect() { form->BtnConnect->click(); }
+    ProgramListView* List() const { return Named<ProgramListView>(*form, "lvPrograms"); }
+    QPushButton* Button(const char* name) const { return Named<QPushButton>(*form, name); }
+    QProgressBar* Progress() const { return Named<QProgressBar>(*form, "pgProgramList"); }
+    void Connect() { Button("BtnConnect")->click(); }
 
     std::unique_ptr<TForm1> form;
 };

@@ -61,9 +61,9 @@ protected:
     }
 
     QTreeWidgetItem* RowShowing(const RavadEElement* element) {
-        for (int r = 0; r < form->lvPrograms->topLevelItemCount(); ++r)
-            if (TForm1::RowProgram(form->lvPrograms->topLevelItem(r)) == element)
-                return form->lvPrograms->topLevelItem(r);
+        for (int r = 0; r < List()->topLevelItemCount(); ++r)
+            if (TForm1::RowProgram(List()->topLevelItem(r)) == element)
+                return List()->topLevelItem(r);
         return nullptr;
     }
 };
@@ -130,9 +130,9 @@ TEST_F(Incoming, MessagesThatStoreNothingStillRunTheCommonSteps) {
         BulkReceiveState::Kind = GetAll;
         BulkReceiveState::Total = 421;
         BulkReceiveState::Received = 2;
-        form->pgProgramList->setMaximum(421);
-        form->pgProgramList->setValue(0);
-        form->BtnGetAll->setEnabled(true);
+        Progress()->setMaximum(421);
+        Progress()->setValue(0);
+        Button("BtnGetAll")->setEnabled(true);
         const Snapshot before = Take(*form);
         if (message.empty())
             HandleMidiMessage(message);  // the library never delivers one; the handler copes
@@ -141,18 +141,18 @@ TEST_F(Incoming, MessagesThatStoreNothingStillRunTheCommonSteps) {
         EXPECT_TRUE(Take(*form) == before);
         EXPECT_EQ(BulkReceiveState::Received, 2);
         EXPECT_EQ(BulkReceiveState::Active, 1);
-        EXPECT_EQ(form->pgProgramList->value(), 2);  // shown again
-        EXPECT_FALSE(form->BtnGetAll->isEnabled());  // states recomputed
+        EXPECT_EQ(Progress()->value(), 2);               // shown again
+        EXPECT_FALSE(Button("BtnGetAll")->isEnabled());  // states recomputed
     }
 }
 
 TEST_F(Incoming, SoundDumpRefreshesTheRowOfItsSlot) {
-    form->PatchBankTab->setCurrentIndex(1);  // bank B
+    Named<QTabBar>(*form, "PatchBankTab")->setCurrentIndex(1);  // bank B
     const MidiMsg dump = NamedSoundDump(1, 7, "Deep Pad", "PAD");
     Deliver({dump});
     EXPECT_EQ(Sounds[107].Data(), MidiMsg(dump.begin() + 7, dump.end() - 2));
     EXPECT_EQ(BulkReceiveState::Received, 1);
-    QTreeWidgetItem* row = form->lvPrograms->topLevelItem(7);
+    QTreeWidgetItem* row = List()->topLevelItem(7);
     EXPECT_EQ(row->text(0), "B008");
     EXPECT_EQ(row->text(1), QString::fromLatin1(Sounds[107].GetName()));
     EXPECT_TRUE(row->text(1).startsWith("Deep Pad"));
@@ -160,30 +160,29 @@ TEST_F(Incoming, SoundDumpRefreshesTheRowOfItsSlot) {
 }
 
 TEST_F(Incoming, RowIsFoundByItsProgramAfterTheListWasSorted) {
-    form->PatchBankTab->setCurrentIndex(0);
-    for (int i = 0; i < 2 && form->lvPrograms->topLevelItem(0)->text(0) != "A100"; ++i)
-        form->lvProgramsColumnClick(form->lvPrograms, 0);  // descending labels: A100 first
-    ASSERT_EQ(form->lvPrograms->topLevelItem(0)->text(0), "A100");
-    const QString rowZeroBefore = form->lvPrograms->topLevelItem(0)->text(1);
+    Named<QTabBar>(*form, "PatchBankTab")->setCurrentIndex(0);
+    for (int i = 0; i < 2 && List()->topLevelItem(0)->text(0) != "A100"; ++i)
+        form->lvProgramsColumnClick(List(), 0);  // descending labels: A100 first
+    ASSERT_EQ(List()->topLevelItem(0)->text(0), "A100");
+    const QString rowZeroBefore = List()->topLevelItem(0)->text(1);
     Deliver({NamedSoundDump(0, 0, "Sorted Away", "BAS")});
     QTreeWidgetItem* row = RowShowing(&Sounds[0]);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->text(0), "A001");
     EXPECT_TRUE(row->text(1).startsWith("Sorted Away"));
-    EXPECT_EQ(form->lvPrograms->topLevelItem(0)->text(1), rowZeroBefore);
+    EXPECT_EQ(List()->topLevelItem(0)->text(1), rowZeroBefore);
 }
 
 TEST_F(Incoming, DumpOfAnotherTypeOrBankChangesNoRow) {
-    form->PatchBankTab->setCurrentIndex(0);
+    Named<QTabBar>(*form, "PatchBankTab")->setCurrentIndex(0);
     QStringList before;
-    for (int r = 0; r < form->lvPrograms->topLevelItemCount(); ++r)
-        before << form->lvPrograms->topLevelItem(r)->text(1);
+    for (int r = 0; r < List()->topLevelItemCount(); ++r)
+        before << List()->topLevelItem(r)->text(1);
     Deliver({NamedSoundDump(2, 3, "Elsewhere", "LD"), ProgramDump(0x11, 0, 3, 55)});
     EXPECT_EQ(Multis[3].Data(), ProgramData(0x11, 55));
     EXPECT_EQ(BulkReceiveState::Received, 2);
     QStringList after;
-    for (int r = 0; r < form->lvPrograms->topLevelItemCount(); ++r)
-        after << form->lvPrograms->topLevelItem(r)->text(1);
+    for (int r = 0; r < List()->topLevelItemCount(); ++r) after << List()->topLevelItem(r)->text(1);
     EXPECT_EQ(after, before);
 }
 
@@ -228,8 +227,8 @@ TEST_F(Incoming, GlobalDumpReplacesTheGlobalsAndCounts) {
 }
 
 TEST_F(Incoming, DeviceIdOfTheConnectionIsExpected) {
-    form->BtnDisconnect->click();
-    form->udDeviceId->setValue(5);
+    Button("BtnDisconnect")->click();
+    Named<QSpinBox>(*form, "udDeviceId")->setValue(5);
     Connect();
     Deliver({ProgramDump(0x10, 0, 9, 301, 0), ProgramDump(0x10, 0, 10, 302, 5)});
     EXPECT_NE(Sounds[9].Data(), ProgramData(0x10, 301));
@@ -253,13 +252,13 @@ TEST_F(Incoming, RangeReceivePlacesTheRequestedProgramsFromTheDestinationOn) {
     EXPECT_EQ(Multis[10].Data(), ProgramData(0x11, 403));
     EXPECT_EQ(BulkReceiveState::Received, 2);
     EXPECT_EQ(BulkReceiveState::Active, 1);
-    EXPECT_FALSE(form->BtnGetAll->isEnabled());
+    EXPECT_FALSE(Button("BtnGetAll")->isEnabled());
 
     Deliver({ProgramDump(0x10, 0, 12, 405)});
     EXPECT_EQ(Sounds[352].Data(), ProgramData(0x10, 405));
     EXPECT_EQ(BulkReceiveState::Received, 3);
     EXPECT_EQ(BulkReceiveState::Active, 0);
-    EXPECT_TRUE(form->BtnGetAll->isEnabled());
+    EXPECT_TRUE(Button("BtnGetAll")->isEnabled());
     // Once over, dumps go where they name again.
     Deliver({ProgramDump(0x10, 0, 11, 406)});
     EXPECT_EQ(Sounds[11].Data(), ProgramData(0x10, 406));
