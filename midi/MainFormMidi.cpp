@@ -181,7 +181,7 @@ void TForm1::BtnDisconnectClick(QObject*) {
     if (BulkReceiveState::Active) {
         if (BulkReceiveState::Kind == GetAll)
             ProgramsMoved = ProgramsMoved || programsMovedBeforeGetAll;
-        BulkReceiveState::Active = 0;
+        BulkReceiveState::GiveUp();
     }
     // Nothing more can reach the instrument: a Set All under way ends now, not at its next tick.
     if (SendingAll) StopSetAll();
@@ -219,12 +219,7 @@ void TForm1::BtnGetGlobalsClick(QObject*) {
 
 void TForm1::BtnGetAllClick(QObject*) {
     if (BulkReceiveState::Active) return;
-    BulkReceiveState::Kind = GetAll;
-    BulkReceiveState::Active = 1;
-    BulkReceiveState::FirstDestination = 0;
-    BulkReceiveState::FirstSource = 0;
-    BulkReceiveState::Received = 0;
-    BulkReceiveState::Total = GetAllDumps;
+    BulkReceiveState::StartGetAll(GetAllDumps);
     programsMovedBeforeGetAll = ProgramsMoved;
     ProgramsMoved = false;
     ui->pgProgramList->setMaximum(GetAllDumps);
@@ -237,7 +232,7 @@ void TForm1::BtnGetAllClick(QObject*) {
         RequestAllDrums();
     } catch (...) {
         // The requests did not all go out: nothing to wait for.
-        BulkReceiveState::Active = 0;
+        BulkReceiveState::GiveUp();
         ProgramsMoved = ProgramsMoved || programsMovedBeforeGetAll;
         UpdateControlStates();
         throw;

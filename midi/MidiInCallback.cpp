@@ -10,15 +10,6 @@
 #include "model/ravadEGlobal.h"
 #include "ui/ExceptionReport.h"
 
-namespace BulkReceiveState {
-int Active = 0;
-int FirstDestination = 0;
-int Received = 0;
-int Kind = 0;
-int Total = 0;
-int FirstSource = 0;
-}  // namespace BulkReceiveState
-
 namespace {
 
 std::mutex queueMutex;
@@ -147,7 +138,7 @@ void HandleProgramDump(const MidiMsg& msg, int type) {
         }
     }
 
-    if (counted) ++BulkReceiveState::Received;
+    if (counted) BulkReceiveState::CountDump();
     RavadEElement* element = SlotElement(type, slot);
     element->SetData(data);
     if (Form1) Form1->ShowStoredProgram(element);
@@ -156,7 +147,7 @@ void HandleProgramDump(const MidiMsg& msg, int type) {
 void HandleGlobalDump(const MidiMsg& msg) {
     if (msg.size() != GlobalDumpLength || !BodyIsSevenBit(msg)) return;
     if (!ParseGlobalDump(msg)) return;
-    if (!RangeReceiveActive()) ++BulkReceiveState::Received;
+    if (!RangeReceiveActive()) BulkReceiveState::CountDump();
     if (Form1) Form1->GlobalsToControls();
 }
 
@@ -182,7 +173,7 @@ void HandleMidiMessage(const MidiMsg& msg) {
         }
     }
 
-    if (BulkReceiveState::Received == BulkReceiveState::Total) BulkReceiveState::Active = 0;
+    BulkReceiveState::EndIfComplete();
     if (!Form1) return;
     Form1->UpdateControlStates();
     if (BulkReceiveState::Active == 1) Form1->ShowReceiveProgress(BulkReceiveState::Received);
@@ -232,10 +223,5 @@ void ResetMidiInState() {
         std::lock_guard<std::mutex> lock(queueMutex);
         queue.clear();
     }
-    BulkReceiveState::Active = 0;
-    BulkReceiveState::FirstDestination = 0;
-    BulkReceiveState::Received = 0;
-    BulkReceiveState::Kind = 0;
-    BulkReceiveState::Total = 0;
-    BulkReceiveState::FirstSource = 0;
+    BulkReceiveState::Reset();
 }

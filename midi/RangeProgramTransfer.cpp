@@ -12,7 +12,7 @@
 #include <chrono>
 #include <thread>
 
-#include "midi/MidiInCallback.h"
+#include "midi/BulkReceiveState.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
@@ -247,12 +247,10 @@ void TFormRangeTransfer::RunReceive(int m) {
     const int count = std::min(m, cbDestFirst->count() - destination);
     ProgressBar1->setRange(0, count);
 
-    BulkReceiveState::Active = 1;
-    BulkReceiveState::FirstDestination = destination;
-    BulkReceiveState::FirstSource = first;
-    BulkReceiveState::Received = 0;
-    BulkReceiveState::Kind = Kind == 0 ? SoundRange : Kind == 1 ? MultiRange : DrumsRange;
-    BulkReceiveState::Total = count;
+    BulkReceiveState::StartRange(Kind == 0   ? SoundRange
+                                 : Kind == 1 ? MultiRange
+                                             : DrumsRange,
+                                 first, destination, count);
 
     for (int j = 0; j < count; ++j) {
         ProgressBar1->setValue(j + 1);
@@ -274,8 +272,7 @@ void TFormRangeTransfer::RunReceive(int m) {
             }
         } catch (...) {
             // Wait only for the answers to the requests that went out.
-            BulkReceiveState::Total = j;
-            if (BulkReceiveState::Received >= BulkReceiveState::Total) BulkReceiveState::Active = 0;
+            BulkReceiveState::ShortenTo(j);
             throw;
         }
         PauseUiThread(QueryInterval);

@@ -30,7 +30,8 @@ TEST_F(ControlStates, FollowPortsReceiveSetAllAndMovedPrograms) {
         ports.out().closePort();
         if (f.in) ports.in().openPort(0, "RtMidi Input");
         if (f.out) ports.out().openPort(0, "RtMidi Output");
-        BulkReceiveState::Active = f.active ? 1 : 0;
+        BulkReceiveState::Reset();
+        if (f.active) BulkReceiveState::StartGetAll(421);
         form->SendingAll = f.sending;
         form->ProgramsMoved = f.moved;
         Progress()->setMaximum(421);

@@ -126,10 +126,9 @@ TEST_F(Incoming, MessagesThatStoreNothingStillRunTheCommonSteps) {
     for (const auto& [what, message] : cases) {
         SCOPED_TRACE(what);
         ResetMidiInState();
-        BulkReceiveState::Active = 1;
-        BulkReceiveState::Kind = GetAll;
-        BulkReceiveState::Total = 421;
-        BulkReceiveState::Received = 2;
+        BulkReceiveState::StartGetAll(421);
+        BulkReceiveState::CountDump();
+        BulkReceiveState::CountDump();
         Progress()->setMaximum(421);
         Progress()->setValue(0);
         Button("BtnGetAll")->setEnabled(true);
@@ -236,12 +235,7 @@ TEST_F(Incoming, DeviceIdOfTheConnectionIsExpected) {
 }
 
 TEST_F(Incoming, RangeReceivePlacesTheRequestedProgramsFromTheDestinationOn) {
-    BulkReceiveState::Active = 1;
-    BulkReceiveState::Kind = SoundRange;
-    BulkReceiveState::FirstSource = 10;
-    BulkReceiveState::FirstDestination = 350;
-    BulkReceiveState::Received = 0;
-    BulkReceiveState::Total = 3;
+    BulkReceiveState::StartRange(SoundRange, 10, 350, 3);
     Deliver({ProgramDump(0x10, 0, 10, 401), ProgramDump(0x10, 0, 13, 402),
              ProgramDump(0x11, 0, 10, 403), GlobalDumpMsg(9), ProgramDump(0x10, 0, 11, 404)});
     EXPECT_EQ(Sounds[350].Data(), ProgramData(0x10, 401));
