@@ -24,8 +24,10 @@
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/Named.h"
 #include "tests/support/SimProcess.h"
+#include "tests/support/SysExDumps.h"
 
 namespace {
 
@@ -75,21 +77,19 @@ private:
     bool open = false;
 };
 
+MidiMsg Data(int size, int seed) {
+    MidiMsg data(static_cast<std::size_t>(size));
+    for (int i = 0; i < size; ++i) data[i] = static_cast<unsigned char>((seed + i * 3) & 0x7F);
+    return data;
+}
+
 MidiMsg Dump(unsigned char id, unsigned char bank, unsigned char number, int seed) {
-    MidiMsg m = {0xF0, 0x3E, 0x10, 0x00, id, bank, number};
-    const int size = id == 0x10 ? 383 : id == 0x14 ? GlobalParamsSize : 384;
-    if (id == 0x14) m.resize(5);
-    for (int i = 0; i < size; ++i) m.push_back(static_cast<unsigned char>((seed + i * 3) & 0x7F));
-    unsigned sum = 0;
-    for (std::size_t i = 4; i < m.size(); ++i) sum += m[i];
-    m.push_back(static_cast<unsigned char>(sum & 0x7F));
-    m.push_back(0xF7);
-    return m;
+    return ProgramDump(id, bank, number, Data(id == 0x10 ? 383 : 384, seed));
 }
 
 // The instrument's answer to Get All: global, 300 sounds, 100 multis, 20 drum maps.
 std::vector<MidiMsg> WholeMemory(int seed) {
-    std::vector<MidiMsg> all{Dump(0x14, 0, 0, seed)};
+    std::vector<MidiMsg> all{GlobalDump(Data(GlobalParamsSize, seed))};
     for (int s = 0; s < 300; ++s)
         all.push_back(Dump(0x10, static_cast<unsigned char>(s / 100),
                            static_cast<unsigned char>(s % 100), seed + s));
@@ -98,16 +98,6 @@ std::vector<MidiMsg> WholeMemory(int seed) {
     for (int s = 0; s < 20; ++s)
         all.push_back(Dump(0x12, 0, static_cast<unsigned char>(s), seed + s));
     return all;
-}
-
-bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
 }
 
 // UI-thread time per dump of a Get All answer that arrived while the UI thread was busy: every

@@ -5,7 +5,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -20,6 +19,7 @@
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/Named.h"
 #include "tests/support/SimProcess.h"
 #include "tests/support/TestHooks.h"
@@ -33,17 +33,6 @@ using ravadesim::Type;
 
 constexpr int kWaitMs = 500;
 constexpr int kTries = 3;
-
-bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 // Runs action until done() holds, waiting kWaitMs after each try.
 bool RoundTrip(const std::function<void()>& action, const std::function<bool()>& done) {

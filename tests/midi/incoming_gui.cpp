@@ -57,7 +57,7 @@ protected:
             data[SoundData::Name + i] = static_cast<unsigned char>(name[i]);
         for (std::size_t i = 0; i < std::strlen(category); ++i)
             data[SoundData::Category + i] = static_cast<unsigned char>(category[i]);
-        return exchange_test::Dump(0x10, bank, number, data);
+        return exchange_test::ProgramDump(0x10, bank, number, data);
     }
 
     QTreeWidgetItem* RowShowing(const RavadEElement* element) {
@@ -83,27 +83,13 @@ TEST_F(Incoming, IsHandledOnTheUiThreadAfterTheHandOver) {
 TEST_F(Incoming, MessagesThatStoreNothingStillRunTheCommonSteps) {
     MidiMsg badChecksum = ProgramDump(0x10, 0, 1, 1);
     badChecksum[390] ^= 1;
-    MidiMsg highByte = ProgramDump(0x10, 0, 1, 2);
-    highByte[100] = 0x85;  // checksum still fits: only the low seven bits are summed
-    {
-        unsigned sum = 0;
-        for (std::size_t i = 4; i < 390; ++i) sum += highByte[i];
-        highByte[390] = static_cast<unsigned char>(sum & 0x7F);
-    }
-    MidiMsg shortSound = ProgramDump(0x10, 0, 1, 3);
-    shortSound.erase(shortSound.begin() + 100);
-    {
-        unsigned sum = 0;
-        for (std::size_t i = 4; i + 2 < shortSound.size(); ++i) sum += shortSound[i];
-        shortSound[shortSound.size() - 2] = static_cast<unsigned char>(sum & 0x7F);
-    }
-    MidiMsg globalShort = GlobalDumpMsg(5);
-    globalShort.erase(globalShort.begin() + 10);
-    {
-        unsigned sum = 0;
-        for (std::size_t i = 4; i + 2 < globalShort.size(); ++i) sum += globalShort[i];
-        globalShort[globalShort.size() - 2] = static_cast<unsigned char>(sum & 0x7F);
-    }
+    MidiMsg highData = ProgramData(0x10, 2);
+    highData[93] = 0x85;  // checksum still fits: only the low seven bits are summed
+    const MidiMsg highByte = ProgramDump(0x10, 0, 1, highData);
+    MidiMsg shortData = ProgramData(0x10, 3);
+    shortData.pop_back();
+    const MidiMsg shortSound = ProgramDump(0x10, 0, 1, shortData);
+    const MidiMsg globalShort = GlobalDump(MidiMsg(GlobalParamsSize - 1, 0x21));
     const std::vector<std::pair<const char*, MidiMsg>> cases = {
         {"empty", {}},
         {"note on", {0x90, 0x3C, 0x40}},
@@ -111,9 +97,9 @@ TEST_F(Incoming, MessagesThatStoreNothingStillRunTheCommonSteps) {
         {"wrong checksum", badChecksum},
         {"byte above 7 bits", highByte},
         {"sound dump one byte short", shortSound},
-        {"sound dump as long as a multi", exchange_test::Dump(0x10, 0, 1, MidiMsg(384, 1))},
-        {"id 13", exchange_test::Dump(0x13, 0, 1, MidiMsg(384, 1))},
-        {"id 17", exchange_test::Dump(0x17, 0, 1, MidiMsg(384, 1))},
+        {"sound dump as long as a multi", exchange_test::ProgramDump(0x10, 0, 1, MidiMsg(384, 1))},
+        {"id 13", exchange_test::ProgramDump(0x13, 0, 1, MidiMsg(384, 1))},
+        {"id 17", exchange_test::ProgramDump(0x17, 0, 1, MidiMsg(384, 1))},
         {"multi bank all", ProgramDump(0x11, 0x10, 0, 6)},
         {"sound bank 3", ProgramDump(0x10, 3, 0, 7)},
         {"sound number 100", ProgramDump(0x10, 0, 100, 8)},

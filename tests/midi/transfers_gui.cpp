@@ -18,7 +18,6 @@ namespace {
 using exchange_test::FakeInstrument;
 using exchange_test::FormTest;
 using exchange_test::GlobalDumpMsg;
-using exchange_test::ProcessEventsUntil;
 using exchange_test::ProgramData;
 using exchange_test::ProgramDump;
 
@@ -196,7 +195,7 @@ TEST_F(Transfers, SetEditBufferSendsTheShownPagesBuffer) {
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(Prefix(sent[0]), c.prefix);
         EXPECT_EQ(Payload(sent[0]), c.buffer->Data());
-        EXPECT_EQ(sent[0], exchange_test::Dump(c.prefix[0], 0x20, 0, c.buffer->Data()));
+        EXPECT_EQ(sent[0], exchange_test::ProgramDump(c.prefix[0], 0x20, 0, c.buffer->Data()));
     }
 }
 
@@ -212,13 +211,13 @@ TEST_F(Transfers, SetGlobalsSendsTheGlobalBlock) {
 
 MidiMsg ExpectedSetAllStep(int p) {
     if (p < 300)
-        return exchange_test::Dump(0x10, static_cast<unsigned char>(p / 100),
-                                   static_cast<unsigned char>(p % 100), Sounds[p].Data());
+        return exchange_test::ProgramDump(0x10, static_cast<unsigned char>(p / 100),
+                                          static_cast<unsigned char>(p % 100), Sounds[p].Data());
     if (p < 400)
-        return exchange_test::Dump(0x11, 0, static_cast<unsigned char>(p - 300),
-                                   Multis[p - 300].Data());
-    return exchange_test::Dump(0x12, 0, static_cast<unsigned char>(p - 400),
-                               DrumMaps[p - 400].Data());
+        return exchange_test::ProgramDump(0x11, 0, static_cast<unsigned char>(p - 300),
+                                          Multis[p - 300].Data());
+    return exchange_test::ProgramDump(0x12, 0, static_cast<unsigned char>(p - 400),
+                                      DrumMaps[p - 400].Data());
 }
 
 TEST_F(Transfers, SetAllSendsTheInstrumentsMemoryThenTheGlobals) {
