@@ -176,11 +176,11 @@ TEST_F(ExchangeSim, ShortRangeFromTheInstrument) {
         ResetMidiInState();
         ui.modals.handlers.push_back([](QDialog& d) {
             auto& dialog = static_cast<TFormRangeTransfer&>(d);
-            dialog.cbSrcFirst->setCurrentIndex(110);
-            dialog.cbSrcLast->setCurrentIndex(112);
-            dialog.cbDestFirst->setCurrentIndex(320);
-            dialog.BitBtnTransfer->click();
-            dialog.BitBtnCancel->click();
+            Named<QComboBox>(dialog, "cbSrcFirst")->setCurrentIndex(110);
+            Named<QComboBox>(dialog, "cbSrcLast")->setCurrentIndex(112);
+            Named<QComboBox>(dialog, "cbDestFirst")->setCurrentIndex(320);
+            Named<QPushButton>(dialog, "BitBtnTransfer")->click();
+            Named<QPushButton>(dialog, "BitBtnCancel")->click();
         });
         Named<QPushButton>(*form, "BtnGetProgramRange")->click();
     };
@@ -206,11 +206,11 @@ TEST_F(ExchangeSim, ShortRangeToTheInstrument) {
     auto run = [&] {
         ui.modals.handlers.push_back([](QDialog& d) {
             auto& dialog = static_cast<TFormRangeTransfer&>(d);
-            dialog.cbSrcLast->setCurrentIndex(151);
-            dialog.cbSrcFirst->setCurrentIndex(150);
-            dialog.cbDestFirst->setCurrentIndex(9);
-            dialog.BitBtnTransfer->click();
-            dialog.BitBtnCancel->click();
+            Named<QComboBox>(dialog, "cbSrcLast")->setCurrentIndex(151);
+            Named<QComboBox>(dialog, "cbSrcFirst")->setCurrentIndex(150);
+            Named<QComboBox>(dialog, "cbDestFirst")->setCurrentIndex(9);
+            Named<QPushButton>(dialog, "BitBtnTransfer")->click();
+            Named<QPushButton>(dialog, "BitBtnCancel")->click();
         });
         Named<QPushButton>(*form, "BtnSetProgramRange")->click();
     };

@@ -327,10 +327,10 @@ TEST_F(Transfers, RangeButtonsOpenTheDialogForTheShownPage) {
         auto& dialog = static_cast<TFormRangeTransfer&>(d);
         kind = dialog.Kind;
         receive = dialog.Receive;
-        dialog.cbSrcLast->setCurrentIndex(1);
-        dialog.cbDestFirst->setCurrentIndex(50);
-        dialog.BitBtnTransfer->click();
-        dialog.BitBtnCancel->click();
+        Named<QComboBox>(dialog, "cbSrcLast")->setCurrentIndex(1);
+        Named<QComboBox>(dialog, "cbDestFirst")->setCurrentIndex(50);
+        Named<QPushButton>(dialog, "BitBtnTransfer")->click();
+        Named<QPushButton>(dialog, "BitBtnCancel")->click();
     });
     Button("BtnSetProgramRange")->click();
     EXPECT_EQ(kind, 1);
@@ -349,11 +349,11 @@ TEST_F(Transfers, RangeReceiveStoresTheAnswersAfterTheDialog) {
     ShowPage(0);
     ui.modals.handlers.push_back([&](QDialog& d) {
         auto& dialog = static_cast<TFormRangeTransfer&>(d);
-        dialog.cbSrcFirst->setCurrentIndex(120);  // B021..B024
-        dialog.cbSrcLast->setCurrentIndex(123);
-        dialog.cbDestFirst->setCurrentIndex(310);  // t011 on
-        dialog.BitBtnTransfer->click();
-        dialog.BitBtnCancel->click();
+        Named<QComboBox>(dialog, "cbSrcFirst")->setCurrentIndex(120);  // B021..B024
+        Named<QComboBox>(dialog, "cbSrcLast")->setCurrentIndex(123);
+        Named<QComboBox>(dialog, "cbDestFirst")->setCurrentIndex(310);  // t011 on
+        Named<QPushButton>(dialog, "BitBtnTransfer")->click();
+        Named<QPushButton>(dialog, "BitBtnCancel")->click();
     });
     Button("BtnGetProgramRange")->click();
     EXPECT_EQ(ports.out().sentCount(), 4u);
