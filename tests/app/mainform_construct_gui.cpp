@@ -141,7 +141,6 @@ TEST_F(MainFormConstruct, InitialStateAndWindow) {
     EXPECT_TRUE(f.MultiStrips.empty());
     EXPECT_TRUE(f.FastModSlots.empty());
     EXPECT_TRUE(f.StdModSlots.empty());
-    ASSERT_NE(Named<QTimer>(f, "Timer1"), nullptr);
     EXPECT_FALSE(Named<QTimer>(f, "Timer1")->isActive());
     EXPECT_EQ(Named<QTabWidget>(f, "ProgramPage")->currentIndex(), 0);
     EXPECT_EQ(Named<QTabBar>(f, "PatchBankTab")->currentIndex(), 0);
@@ -167,8 +166,9 @@ class MainFormControls : public MainFormFixture,
 TEST_P(MainFormControls, ExistsWithItsCaption) {
     TForm1& f = MakeForm();
     const NamedControl c = GetParam();
+    // The name is the tests' way to the control: it must name exactly one object.
+    ASSERT_EQ(f.findChildren<QObject*>(c.name).size(), 1) << c.name;
     QObject* object = f.findChild<QObject*>(c.name);
-    ASSERT_NE(object, nullptr) << c.name;
     EXPECT_TRUE(object->inherits(c.kind))
         << c.name << " is a " << object->metaObject()->className();
     if (!c.caption) return;
