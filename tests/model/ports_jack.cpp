@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
-
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -22,6 +20,9 @@
 
 #include "midi/MidiPorts.h"
 #include "model/ravadEGlobal.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/ScopedGlobals.h"
+#include "tests/support/SysExDumps.h"
 
 namespace {
 
@@ -71,19 +72,6 @@ std::vector<MidiMsg> Exchange(const std::function<void()>& send, Inbox& inbox) {
     return {};
 }
 
-MidiMsg DumpFromInstrument(unsigned char dev, const MidiMsg& body) {
-    // Sized up front: GCC 12 warns wrongly about inserting behind an initializer list at -O2.
-    MidiMsg m(4 + body.size());
-    const unsigned char head[] = {0xF0, 0x3E, 0x10, dev};
-    std::copy(std::begin(head), std::end(head), m.begin());
-    std::copy(body.begin(), body.end(), m.begin() + 4);
-    unsigned sum = 0;
-    for (size_t i = 4; i < m.size(); ++i) sum += m[i];
-    m.push_back(static_cast<unsigned char>(sum % 128));
-    m.push_back(0xF7);
-    return m;
-}
-
 int FindPort(MidiInPort& port, const std::string& part) {
     for (unsigned i = 0; i < port.getPortCount(); ++i)
         if (port.getPortName(i).find(part) != std::string::npos) return static_cast<int>(i);
@@ -123,15 +111,7 @@ private:
 
 class JackPortsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        savedDevice = DeviceId.load();
-        std::memcpy(savedParams, GlobalParams, sizeof savedParams);
-    }
-    void TearDown() override {
-        DestroyMidiPorts();
-        DeviceId = savedDevice;
-        std::memcpy(GlobalParams, savedParams, sizeof savedParams);
-    }
+    void TearDown() override { DestroyMidiPorts(); }
 
     // Builds the program's ports on JACK and connects them to the instrument.
     void Connect() {
@@ -148,10 +128,9 @@ protected:
         ASSERT_TRUE(midiOut->isPortOpen());
     }
 
+    ScopedGlobals globals;
     Instrument instrument;
     Inbox received;  // what the program's input delivered
-    unsigned char savedDevice = 0;
-    unsigned char savedParams[GlobalParamsSize] = {};
 };
 
 TEST_F(JackPortsTest, EditSoundRequestAndDumpCrossTheWireExactly) {
@@ -166,7 +145,7 @@ TEST_F(JackPortsTest, EditSoundRequestAndDumpCrossTheWireExactly) {
         MidiMsg body{0x10, 0x20, 0x00};
         for (int i = 0; i < 383; ++i)
             body.push_back(static_cast<unsigned char>((i * 5 + dev) % 128));
-        const MidiMsg dump = DumpFromInstrument(dev, body);
+        const MidiMsg dump = SysExDump(dev, body);
         ASSERT_EQ(dump.size(), 392u);
         const auto dumps = Exchange([&] { instrument.send(dump); }, received);
         ASSERT_FALSE(dumps.empty()) << "no dump arrived";
@@ -187,7 +166,7 @@ TEST_F(JackPortsTest, GlobalRequestAnsweredAndTaken) {
     MidiMsg body{0x14};
     for (int i = 0; i < GlobalParamsSize; ++i)
         body.push_back(static_cast<unsigned char>((i * 11) % 128));
-    const MidiMsg dump = DumpFromInstrument(0x05, body);
+    const MidiMsg dump = SysExDump(0x05, body);
     const auto dumps = Exchange([&] { instrument.send(dump); }, received);
     ASSERT_FALSE(dumps.empty());
     std::memset(GlobalParams, 0, GlobalParamsSize);
@@ -201,7 +180,7 @@ TEST_F(JackPortsTest, GlobalDumpReachesTheInstrumentExactly) {
     for (int i = 0; i < GlobalParamsSize; ++i) GlobalParams[i] = static_cast<unsigned char>(i);
     MidiMsg body{0x14};
     for (int i = 0; i < GlobalParamsSize; ++i) body.push_back(static_cast<unsigned char>(i & 0x7F));
-    const MidiMsg expected = DumpFromInstrument(0x7F, body);
+    const MidiMsg expected = SysExDump(0x7F, body);
     const auto dumps = Exchange([] { EXPECT_TRUE(SendGlobalDump()); }, instrument.inbox);
     ASSERT_FALSE(dumps.empty());
     for (const MidiMsg& d : dumps) EXPECT_EQ(d, expected);
@@ -349,12 +328,9 @@ TEST_F(JackPortsTest, SetUpOffTheUiThreadListsTheSamePorts) {
     bool ready = false;
     StartMidiPortSetUp([&] { ready = true; });
     EXPECT_EQ(midiIn, nullptr);  // nothing in place before the UI thread takes it
-    for (int i = 0; i < 500 && !ready; ++i) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(10ms);
-    }
+    const bool finished = ProcessEventsUntil([&] { return ready; }, 5000);
     unsetenv("TOLVAR_MIDI_API");
-    ASSERT_TRUE(ready);
+    ASSERT_TRUE(finished);
     ASSERT_NE(midiIn, nullptr);
     ASSERT_NE(midiOut, nullptr);
     EXPECT_FALSE(FinishMidiPortSetUp());  // already finished
