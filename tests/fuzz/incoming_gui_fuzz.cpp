@@ -163,6 +163,7 @@ void TolvarFuzzInit() {
     bankTab = Child<QTabBar>("PatchBankTab");
     list = Child<QTreeWidget>("lvPrograms");
     sim = new SimInstrument;
+    ForEachInstrumentSlot([](SimType type, int slot) { CheckElement(EditorSlot(type, slot)); });
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -177,8 +178,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // The model starts from the editor's state.
     DeviceId = device;
     sim->SetDevice(device);
-    ForEachInstrumentSlot(
-        [](SimType type, int slot) { ModelSlot(type, slot) = EditorSlot(type, slot).Data(); });
+    std::vector<MidiMsg> before;
+    ForEachInstrumentSlot([&](SimType type, int slot) {
+        before.push_back(EditorSlot(type, slot).Data());
+        ModelSlot(type, slot) = before.back();
+    });
     sim->Global().assign(GlobalParams, GlobalParams + GlobalParamsSize);
     sim->ResetStats();
     const std::vector<MidiMsg> computerOnly = ComputerOnlyBanks();
@@ -189,19 +193,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Check(ProcessEventsUntilDrained(), "the handler did not take every message");
     for (const MidiMsg& msg : messages) sim->Receive(msg);
 
-    ForEachInstrumentSlot([](SimType type, int slot) {
-        Check(EditorSlot(type, slot).Data() == ModelSlot(type, slot),
-              "a program differs from what the dumps allow");
+    std::size_t index = 0;
+    ForEachInstrumentSlot([&](SimType type, int slot) {
+        const RavadEElement& e = EditorSlot(type, slot);
+        Check(e.Data() == ModelSlot(type, slot), "a program differs from what the dumps allow");
+        // Elements the input did not touch were checked after an earlier input.
+        if (e.Data() != before[index++]) CheckElement(e);
     });
     Check(std::memcmp(GlobalParams, sim->Global().data(), GlobalParamsSize) == 0,
           "the global block differs from what the dumps allow");
     Check(ComputerOnlyBanks() == computerOnly, "a computer-only program changed");
-    for (int i = 0; i < SoundCount; ++i) CheckElement(Sounds[i]);
-    for (int i = 0; i < MultiCount; ++i) CheckElement(Multis[i]);
-    for (int i = 0; i < DrumMapCount; ++i) CheckElement(DrumMaps[i]);
-    CheckElement(form->EditSound);
-    CheckElement(form->EditMulti);
-    CheckElement(form->EditDrums);
 
     const auto& stats = sim->Stats();
     Check(BulkReceiveState::Received == stats.stored - stats.storedEdit,
