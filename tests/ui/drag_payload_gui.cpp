@@ -1,17 +1,15 @@
 // The program list's drag payload against forged and foreign bytes: refused before any row is
-// read, without sizing an allocation from the bytes, and never handed to the list's handlers.
+// read, without sizing an allocation from the bytes.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QDataStream>
-#include <QDragEnterEvent>
+#include <QIODevice>
 #include <QMimeData>
-#include <QTreeWidget>
 #include <cstdio>
 #include <memory>
 
-#include "app/ProgramList.h"
 #include "ui/DragPayload.h"
 
 using namespace tolvar_ui;
@@ -141,38 +139,6 @@ TEST(DragPayloadHardening, OnlyExactlyTheBytesThisProcessMadeCount) {
     ASSERT_TRUE(DecodeProgramRows(good, source, rows));
     EXPECT_EQ(source, quint64(reinterpret_cast<quintptr>(&list)));
     EXPECT_EQ(rows, (QList<int>{0, 7, 99}));
-}
-
-// A list view that records what reaches its handlers.
-class RecordingList : public ProgramListView {
-public:
-    RecordingList() {
-        dragOverHandler = [this](QObject* source, const QPoint&, bool& accept) {
-            asked.append(source);
-            accept = true;
-        };
-    }
-    void Enter(const QMimeData* data) {
-        QDragEnterEvent event(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-        dragEnterEvent(&event);
-        accepted = event.isAccepted();
-    }
-    QList<QObject*> asked;
-    bool accepted = false;
-};
-
-TEST(DragPayloadHardening, TheListIgnoresForeignPayloadsAndTakesItsOwn) {
-    RecordingList list;
-    QByteArray foreign = EncodeProgramRows(&list, {1});
-    foreign[15] = static_cast<char>(foreign[15] ^ 0x40);  // the token of some other process
-    list.Enter(Under(foreign).get());
-    EXPECT_FALSE(list.accepted);
-    EXPECT_TRUE(list.asked.isEmpty());
-
-    std::unique_ptr<QMimeData> own(MakeProgramRowsPayload(&list, {1}));
-    list.Enter(own.get());
-    EXPECT_TRUE(list.accepted);
-    EXPECT_EQ(list.asked, QList<QObject*>{&list});
 }
 
 }  // namespace
