@@ -3,11 +3,9 @@
 
 #include "app/MainForm.h"
 
-void TForm1::SoundToControls() {}
 void TForm1::MultiToControls() {}
 void TForm1::DrumsToControls() {}
 void TForm1::GlobalsToControls() {}
-void TForm1::ControlsToSound() {}
 void TForm1::ControlsToMulti() {}
 void TForm1::ControlsToDrums() {}
 void TForm1::ControlsToGlobals() {}
