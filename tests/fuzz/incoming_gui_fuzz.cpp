@@ -112,6 +112,8 @@ bool ProcessEventsUntilDrained() {
     while (PendingMidiMessages() != 0) {
         if (timer.elapsed() > 10000) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // The window drains at most once per display frame; an input need not wait for one.
+        if (PendingMidiMessages() != 0) DrainMidiInQueue();
     }
     return true;
 }
