@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidgetItem>
@@ -82,6 +83,16 @@ void TForm1::WireLibrarian() {
         connect(button, &QPushButton::clicked, this,
                 [this, button, handler] { Guarded([&] { (this->*handler)(button); }); });
     };
+    const auto icon = [this](QStyle::StandardPixmap which) { return style()->standardIcon(which); };
+    for (QAction* entry : {ui->Copy, ui->CopyBank, ui->Copytoemptylocation1})
+        entry->setIcon(icon(QStyle::SP_FileLinkIcon));
+    for (QAction* entry : {ui->Paste, ui->PasteBank})
+        entry->setIcon(icon(QStyle::SP_DialogApplyButton));
+    ui->LoadaProgram1->setIcon(icon(QStyle::SP_DialogOpenButton));
+    ui->SaveaProgram1->setIcon(icon(QStyle::SP_DialogSaveButton));
+    ui->CopyProgramNamestoClipboard1->setIcon(icon(QStyle::SP_FileDialogDetailedView));
+    ui->GetReferringPatches->setIcon(icon(QStyle::SP_FileDialogInfoView));
+
     if (auto* menu = findChild<QMenu*>(QStringLiteral("menuBank")))
         connect(menu, &QMenu::aboutToShow, this,
                 [this, menu] { Guarded([&] { menuBankPopup(menu); }); });
