@@ -85,6 +85,19 @@ TEST_F(Files, SingleProgramFilesAreByteExact) {
               fixtures::SingleFile(2, Pattern(384, 3)));
 }
 
+TEST_F(Files, SingleProgramLoadAfterSaveIsIdentity) {
+    auto sound = WithData<RavadESound>(Pattern(383, 8));
+    sound.SetName("Round Trip");
+    sound.SetCategory("Bass");
+    ASSERT_TRUE(
+        SaveFileSafely(Path("r.qss"), [&](FILE* f) { return WriteSingleProgramFile(f, sound); }));
+    RavadESound loaded(nullptr);
+    File f(OpenRegularFileForRead(Path("r.qss")));
+    ASSERT_TRUE(f);
+    ReadSingleProgramFile(f.get(), loaded);
+    EXPECT_EQ(loaded, sound);
+}
+
 TEST_F(Files, SingleProgramReadTakesTheRecordWhateverTheHeaderHolds) {
     Bytes file = fixtures::SingleFile(0, Pattern(383, 5));
     std::fill(file.begin(), file.begin() + 40, 0xEE);
@@ -224,6 +237,23 @@ TEST_F(AllFiles, WholeMemoryFileIsByteExactWithItsDocumentedOffsets) {
     EXPECT_EQ(AllFileMultisOffset, 117764);
     EXPECT_EQ(AllFileDrumsOffset, 156964);
     EXPECT_EQ(s, Expected());
+}
+
+TEST_F(AllFiles, LoadAfterSaveIsIdentity) {
+    ASSERT_TRUE(SaveFileSafely(Path("a.mqa"), [&](FILE* f) {
+        return WriteAllFile(f, globals.data(), sounds.data(), multis.data(), drums.data());
+    }));
+    Bytes g(200, 0);
+    auto s = Programs<RavadESound>(300, 1);
+    auto m = Programs<RavadEMulti>(100, 1);
+    auto d = Programs<RavadEDrums>(20, 1);
+    File f(OpenRegularFileForRead(Path("a.mqa")));
+    ASSERT_TRUE(f);
+    ReadAllFile(f.get(), g.data(), s.data(), m.data(), d.data());
+    EXPECT_EQ(g, globals);
+    EXPECT_EQ(DataOf(s), DataOf(sounds));
+    EXPECT_EQ(DataOf(m), DataOf(multis));
+    EXPECT_EQ(DataOf(d), DataOf(drums));
 }
 
 TEST_F(AllFiles, DamageCostsOnlyTheDamagedProgram) {
