@@ -1,6 +1,11 @@
 #include "model/RavadEElement.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "model/ravadEGlobal.h"
@@ -32,19 +37,21 @@ void ReadField(const MidiMsg& data, int offset, int count, char* out) {
     out[count] = '\0';
 }
 
-// Opens a single-program file, skips its header and loads its record into element. False only
-// when the file does not open; a record that does not fit leaves the element as it was.
+// Opens a single-program file, skips its header and loads its record into element. False when
+// the file cannot be read: missing, not a regular file, or a read error (the caller then sets
+// the built-in defaults). A record that does not fit leaves the element as it was.
 bool LoadTemplate(RavadEElement& element, const char* fileName) {
     if (!fileName) return false;
-    FILE* file = std::fopen(fileName, "rb");
+    FILE* file = tolvar_model::OpenRegularFile(fileName);
     if (!file) return false;
     unsigned char header[32 + 2 * 4];
     if (std::fread(header, 1, sizeof header, file) != sizeof header) {
         // Load below meets the end of the file and leaves the element zero.
     }
     element.Load(file);
+    const bool readFailed = std::ferror(file) != 0;
     std::fclose(file);
-    return true;
+    return !readFailed;
 }
 
 // Rewrites the sound references (bank 0-2, number) of the blocks at offsets. Returns how many
@@ -78,6 +85,53 @@ bool UsesRef(const MidiMsg& data, const std::array<int, count>& offsets, int ban
 }
 
 }  // namespace
+
+namespace tolvar_model {
+
+FILE* OpenRegularFile(const char* fileName) {
+    if (!fileName) return nullptr;
+    // Non-blocking, so that opening a FIFO without a writer returns at once.
+    const int fd = ::open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return nullptr;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    FILE* file = ::fdopen(fd, "rb");
+    if (!file) ::close(fd);
+    return file;
+}
+
+void FitRecordData(int type, unsigned char* data, std::size_t size) {
+    struct TextField {
+        std::size_t offset, length;
+    };
+    std::array<TextField, 2> texts{};
+    switch (type) {
+        case RavadEElement::TypeSound:
+            texts = {{{SoundData::Name, SoundData::NameLength},
+                      {SoundData::Category, SoundData::CategoryLength}}};
+            break;
+        case RavadEElement::TypeMulti:
+            texts[0] = {MultiData::Name, MultiData::NameLength};
+            break;
+        case RavadEElement::TypeDrums:
+            texts[0] = {DrumMapData::Name, DrumMapData::NameLength};
+            break;
+        default:
+            break;
+    }
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] < 0x80) continue;
+        bool inText = false;
+        for (const TextField& t : texts)
+            inText = inText || (i >= t.offset && i - t.offset < t.length);
+        data[i] = inText ? '?' : 0x7F;
+    }
+}
+
+}  // namespace tolvar_model
 
 // ---- RavadEElement ----
 
@@ -125,6 +179,7 @@ bool RavadEElement::Load(FILE* file) {
     MidiMsg bytes(data.size());
     if (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
         return false;
+    tolvar_model::FitRecordData(type, bytes.data(), bytes.size());
     data.swap(bytes);
     UpdateName();
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 // The stored programs: sound, multi and drum map, each the data bytes of its dump.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -10,6 +11,20 @@
 
 // Old location index -> new location index, built by "Update sorting".
 using LocationMap = std::map<int, int>;
+
+namespace tolvar_model {
+
+// Opens fileName for binary reading only when it is a regular file. A FIFO or device named like
+// a program file would block or feed endless bytes, and a directory opens but cannot be read;
+// all of these give nullptr, as a missing file does. The open itself never blocks.
+FILE* OpenRegularFile(const char* fileName);
+
+// Makes the data of a record read from a file fit the instrument: a data byte above 127
+// becomes 127, a name or category byte above 127 becomes '?'. type selects the text fields
+// (RavadEElement::ElementType). Every reader of stored records goes through this.
+void FitRecordData(int type, unsigned char* data, std::size_t size);
+
+}  // namespace tolvar_model
 
 // An element does not know its bank or number: where it sits is its identity.
 class RavadEElement {
@@ -29,7 +44,7 @@ public:
     virtual bool Save(FILE* file) const;
     // Reads a record at the file's position. All or nothing: on a type or length mismatch, or
     // when the file ends anywhere inside the record, the element is unchanged and the result
-    // is false.
+    // is false. The data read are fitted with tolvar_model::FitRecordData.
     virtual bool Load(FILE* file);
     // Takes bytes only when they have the element's data length; anything else is ignored.
     virtual void SetData(const MidiMsg& bytes);

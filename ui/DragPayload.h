@@ -7,6 +7,11 @@
 // compares it with the list it accepts drags from. The row selection itself is read from the
 // source list when the drop arrives, as the list keeps it while dragging.
 //
+// Only payloads made by this very process count: the bytes carry the process id and a random
+// token of the process, and anything else under the MIME type is refused before its rows are
+// read. The row count is checked against the bytes there are, so forged bytes never size an
+// allocation.
+//
 //   QDrag* drag = new QDrag(list);
 //   drag->setMimeData(tolvar_ui::MakeProgramRowsPayload(list));
 //   ...
@@ -14,6 +19,7 @@
 //       if (tolvar_ui::ProgramRowsSource(e->mimeData()) == Form1->lvPrograms) e->accept();
 //   }
 
+#include <QByteArray>
 #include <QList>
 
 class QMimeData;
@@ -28,7 +34,7 @@ extern const char* const ProgramRowsMimeType;
 // extra information (for example the dragged row positions) readable with ProgramRowsOf.
 QMimeData* MakeProgramRowsPayload(const QObject* source, const QList<int>& rows = {});
 
-// True when data carries program list rows (from this process or another).
+// True when data carries program list rows made by this process.
 bool IsProgramRowsPayload(const QMimeData* data);
 
 // The widget the drag started in, or nullptr when data is no such payload or was made by
@@ -37,5 +43,11 @@ const QObject* ProgramRowsSource(const QMimeData* data);
 
 // The rows given to MakeProgramRowsPayload; empty when data is no such payload.
 QList<int> ProgramRowsOf(const QMimeData* data);
+
+// The bytes under ProgramRowsMimeType, and back. DecodeProgramRows is true only for bytes that
+// EncodeProgramRows made in this process, exactly as made; source is then the pointer value
+// given to it.
+QByteArray EncodeProgramRows(const QObject* source, const QList<int>& rows);
+bool DecodeProgramRows(const QByteArray& bytes, quint64& source, QList<int>& rows);
 
 }  // namespace tolvar_ui

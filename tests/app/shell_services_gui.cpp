@@ -231,8 +231,9 @@ TEST(ShellDragPayload, PayloadOfAnotherProcessNamesNoSource) {
     patch << qint64(QCoreApplication::applicationPid() + 1);
     QMimeData foreign;
     foreign.setData(ProgramRowsMimeType, bytes);
-    EXPECT_TRUE(IsProgramRowsPayload(&foreign));
+    EXPECT_FALSE(IsProgramRowsPayload(&foreign));
     EXPECT_EQ(ProgramRowsSource(&foreign), nullptr);
+    EXPECT_TRUE(ProgramRowsOf(&foreign).isEmpty());
 }
 
 TEST(ShellExceptionReport, GuardedShowsTheMessageAndGoesOn) {

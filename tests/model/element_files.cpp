@@ -1,10 +1,19 @@
 // Element records in files and the template files read by the constructors.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "model/RavadEElement.h"
 #include "tests/model/element_fixtures.h"
@@ -251,15 +260,155 @@ TEST(ElementTemplate, MissingTemplateGivesDefaults) {
     EXPECT_STREQ(s.GetCategory(), "Misc");
 }
 
-TEST(ElementTemplate, DirectoryInPlaceOfTheTemplateIsHarmless) {
+// Things named like a template that are no readable regular file: each counts as not
+// readable and gives the built-in defaults, as a missing file does.
+enum class Unreadable { Directory, Fifo, Device, ReadError };
+
+const char* Describe(Unreadable kind) {
+    switch (kind) {
+        case Unreadable::Directory:
+            return "directory";
+        case Unreadable::Fifo:
+            return "FIFO";
+        case Unreadable::Device:
+            return "device";
+        default:
+            return "file whose read fails";
+    }
+}
+
+void MakeUnreadable(Unreadable kind, const std::string& path) {
+    switch (kind) {
+        case Unreadable::Directory:
+            ASSERT_TRUE(std::filesystem::create_directory(path));
+            break;
+        case Unreadable::Fifo:
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+            break;
+        case Unreadable::Device:  // would feed zeros for ever
+            std::filesystem::create_symlink("/dev/zero", path);
+            break;
+        case Unreadable::ReadError:  // a regular file whose read fails with EIO
+            std::filesystem::create_symlink("/proc/self/mem", path);
+            break;
+    }
+}
+
+// Builds a T from its template on another thread and waits at most a few seconds, so that a
+// constructor blocked on a FIFO fails the test instead of hanging it.
+template <typename T>
+std::unique_ptr<T> ConstructWithin(const std::string& templatePath) {
+    auto task = std::make_shared<std::packaged_task<std::unique_ptr<T>()>>(
+        [] { return std::make_unique<T>(); });
+    std::future<std::unique_ptr<T>> result = task->get_future();
+    std::thread worker([task] { (*task)(); });
+    if (result.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        // A writer that comes and goes releases a reader blocked in open() with end of file.
+        const int fd = ::open(templatePath.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+        worker.join();
+        ADD_FAILURE() << "constructor blocked on " << templatePath;
+        return nullptr;
+    }
+    worker.join();
+    return result.get();
+}
+
+template <typename T>
+void CheckUnreadableTemplates(const char* defaultName) {
+    for (Unreadable kind :
+         {Unreadable::Directory, Unreadable::Fifo, Unreadable::Device, Unreadable::ReadError}) {
+        ScopedWorkDir dir;
+        MakeUnreadable(kind, dir.file(T::TemplateFile));
+        std::unique_ptr<T> e = ConstructWithin<T>(dir.file(T::TemplateFile));
+        ASSERT_TRUE(e) << Describe(kind);
+        EXPECT_STREQ(e->GetName(), defaultName) << T::TemplateFile << ": " << Describe(kind);
+        T defaults("no-such-template-file");
+        EXPECT_TRUE(*e == defaults) << T::TemplateFile << ": " << Describe(kind);
+    }
+}
+
+TEST(ElementTemplate, UnreadableThingsNamedLikeTheTemplateGiveDefaults) {
+    CheckUnreadableTemplates<RavadESound>("Init Voice      ");
+    CheckUnreadableTemplates<RavadEMulti>("Init Multi      ");
+    CheckUnreadableTemplates<RavadEDrums>("Init Drums      ");
+}
+
+TEST(ElementTemplate, OpenRegularFileTakesOnlyRegularFiles) {
     ScopedWorkDir dir;
-    // A directory of that name opens with some C libraries but reads nothing; either way the
-    // sound must not end up with a half-read record.
-    ASSERT_TRUE(std::filesystem::create_directory(dir.file("Init.qss")));
-    RavadESound s;
-    const bool defaults = std::string(s.GetName()) == "Init Voice      ";
-    const bool zeros = s.Data() == Bytes(383, 0);
-    EXPECT_TRUE(defaults || zeros);
+    fixtures::WriteFile(dir.file("plain"), {1, 2, 3});
+    File plain(tolvar_model::OpenRegularFile(dir.file("plain").c_str()));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(std::fgetc(plain.get()), 1);
+    EXPECT_FALSE(tolvar_model::OpenRegularFile(dir.file("missing").c_str()));
+    EXPECT_FALSE(tolvar_model::OpenRegularFile(nullptr));
+    for (Unreadable kind : {Unreadable::Directory, Unreadable::Fifo, Unreadable::Device}) {
+        const std::string path = dir.file(std::string("x-") + Describe(kind));
+        MakeUnreadable(kind, path);
+        File f(tolvar_model::OpenRegularFile(path.c_str()));  // returns at once for a FIFO
+        EXPECT_FALSE(f) << Describe(kind);
+    }
+}
+
+// ---- bytes the instrument cannot hold ----
+
+// Data with high bytes in plain data, in the name and (for a sound) in the category.
+struct HighBytes {
+    Bytes record;    // as stored in the file
+    Bytes expected;  // as the element must hold it
+};
+
+HighBytes WithHighBytes(size_t size, const std::vector<std::pair<size_t, size_t>>& texts) {
+    HighBytes h{Pattern(size, 40), {}};
+    h.expected = h.record;
+    auto inText = [&](size_t i) {
+        for (auto [offset, length] : texts)
+            if (i >= offset && i < offset + length) return true;
+        return false;
+    };
+    for (size_t i = 0; i < size; i += 5) {
+        h.record[i] = static_cast<unsigned char>(0x80 + (i * 11) % 0x80);  // 0x80 .. 0xFF
+        h.expected[i] = inText(i) ? '?' : 0x7F;
+    }
+    for (auto [offset, length] : texts) {  // first and last character of every text field
+        h.record[offset] = 0xFF;
+        h.expected[offset] = '?';
+        h.record[offset + length - 1] = 0x80;
+        h.expected[offset + length - 1] = '?';
+    }
+    return h;
+}
+
+template <typename T>
+void CheckHighBytesFitted(int type, const std::vector<std::pair<size_t, size_t>>& texts) {
+    const HighBytes h = WithHighBytes(T::DataSize, texts);
+    ScopedWorkDir dir;
+    File f = OpenWith(dir, Record(type, h.record));
+    T loaded("none");
+    ASSERT_TRUE(loaded.Load(f.get())) << type;
+    EXPECT_EQ(loaded.Data(), h.expected) << type;
+    const std::string name(h.expected.begin() + loaded.NameOffset(),
+                           h.expected.begin() + loaded.NameOffset() + 16);
+    EXPECT_STREQ(loaded.GetName(), name.c_str()) << type;  // up to a zero byte, as stored
+    // The template constructor reads records the same way.
+    fixtures::WriteFile(dir.file(T::TemplateFile), fixtures::ProgramFile(Record(type, h.record)));
+    T fromTemplate;
+    EXPECT_EQ(fromTemplate.Data(), h.expected) << type;
+}
+
+TEST(ElementLoad, HighDataBytesBecome127AndHighTextBytesAQuestionMark) {
+    CheckHighBytesFitted<RavadESound>(0, {{363, 16}, {379, 4}});
+    CheckHighBytesFitted<RavadEMulti>(1, {{16, 16}});
+    CheckHighBytesFitted<RavadEDrums>(2, {{368, 16}});
+    RavadESound s("none");
+    ScopedWorkDir dir;
+    Bytes d(383, ' ');
+    PutText(d, 363, "Caf\xE9");
+    PutText(d, 379, "\xB5Syn");
+    File f = OpenWith(dir, Record(0, d));
+    ASSERT_TRUE(s.Load(f.get()));
+    EXPECT_STREQ(s.GetName(), "Caf?            ");
+    EXPECT_STREQ(s.GetCategory(), "?Syn");
 }
 
 TEST(ElementTemplate, ExplicitFileName) {
