@@ -36,7 +36,7 @@ struct FileCloser {
 using File = std::unique_ptr<FILE, FileCloser>;
 
 File OpenForRead(const QString& fileName) {
-    return File(OpenRegularFileForRead(QFile::encodeName(fileName).toStdString()));
+    return File(OpenRegularFile(QFile::encodeName(fileName).constData()));
 }
 
 // The sounds of every sound dump in the file, built from their data alone.

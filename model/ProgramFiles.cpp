@@ -1,6 +1,5 @@
 #include "model/ProgramFiles.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,19 +92,6 @@ const char* BankFileTypeText(int elementType) {
         default:
             return "ravadE Drums Bank";
     }
-}
-
-FILE* OpenRegularFileForRead(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return nullptr;
-    }
-    FILE* file = ::fdopen(fd, "rb");
-    if (!file) ::close(fd);
-    return file;
 }
 
 bool SaveFileSafely(const std::string& path, const std::function<bool(FILE*)>& write) {

@@ -6,7 +6,8 @@
 // 256 in bank and whole-memory files), then int32 1 and int32 0; integers are little-endian and
 // programs are element records (RavadEElement::Save/Load). Readers ignore the header and read
 // each record at its own fixed offset, so a damaged record costs only its own program; a record
-// of the wrong type or length, or one cut short, leaves its program as it was.
+// of the wrong type or length, or one cut short, leaves its program as it was. Files are opened
+// for reading with tolvar_model::OpenRegularFile.
 
 #include <cstdint>
 #include <cstdio>
@@ -46,10 +47,6 @@ constexpr long AllFileSize = AllFileDrumsOffset + AllFileDrumMaps * DrumsRecordS
 const char* SingleFileTypeText(int elementType);
 const char* BankFileTypeText(int elementType);
 inline constexpr const char* AllFileTypeText = "ravadE All";
-
-// Opens path for reading only when it names a regular file, without blocking on a FIFO or a
-// device; nullptr otherwise.
-FILE* OpenRegularFileForRead(const std::string& path);
 
 // Writes through a temporary file in the target's folder, flushed and synced, and renames it
 // over the target only when write returned true and every byte reached the disk; on any

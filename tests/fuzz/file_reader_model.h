@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "tests/fuzz/FuzzSupport.h"
+
 namespace fuzz_model {
 
 using Bytes = std::vector<unsigned char>;
@@ -40,7 +42,7 @@ inline Bytes AfterRecord(const uint8_t* data, size_t size, size_t offset, int ty
 }
 
 inline void Check(bool condition) {
-    if (!condition) std::abort();
+    tolvar_fuzz::Check(condition, "a damaged file changed more than the damaged programs");
 }
 
 // 7-bit bytes that differ between programs, so that a wrong write shows.

@@ -60,7 +60,7 @@ protected:
     }
     File Input(const Bytes& bytes) {
         fixtures::WriteFile(Path("in.bin"), bytes);
-        return File(OpenRegularFileForRead(Path("in.bin")));
+        return File(OpenRegularFile(Path("in.bin").c_str()));
     }
     ScopedWorkDir dir;
 };
@@ -92,7 +92,7 @@ TEST_F(Files, SingleProgramLoadAfterSaveIsIdentity) {
     ASSERT_TRUE(
         SaveFileSafely(Path("r.qss"), [&](FILE* f) { return WriteSingleProgramFile(f, sound); }));
     RavadESound loaded(nullptr);
-    File f(OpenRegularFileForRead(Path("r.qss")));
+    File f(OpenRegularFile(Path("r.qss").c_str()));
     ASSERT_TRUE(f);
     ReadSingleProgramFile(f.get(), loaded);
     EXPECT_EQ(loaded, sound);
@@ -127,13 +127,6 @@ TEST_F(Files, DamagedSingleProgramFilesLeaveTheTargetUnchanged) {
     }
 }
 
-TEST_F(Files, OnlyRegularFilesOpenForReading) {
-    EXPECT_EQ(OpenRegularFileForRead(dir.path()), nullptr);
-    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
-    EXPECT_EQ(OpenRegularFileForRead(Path("fifo")), nullptr);  // and does not block
-    EXPECT_EQ(OpenRegularFileForRead(Path("missing")), nullptr);
-}
-
 // ---- Banks
 
 TEST_F(Files, BankFilesAreByteExact) {
@@ -156,7 +149,7 @@ TEST_F(Files, BankLoadAfterSaveIsIdentity) {
     ASSERT_TRUE(SaveFileSafely(Path("b.qdb"),
                                [&](FILE* f) { return WriteBankFile(f, 0, drums.data(), 20); }));
     auto loaded = Programs<RavadEDrums>(20, 90);
-    File f(OpenRegularFileForRead(Path("b.qdb")));
+    File f(OpenRegularFile(Path("b.qdb").c_str()));
     ASSERT_TRUE(f);
     ReadBankFile(f.get(), loaded.data(), 20);
     for (int i = 0; i < 20; ++i) {
@@ -247,7 +240,7 @@ TEST_F(AllFiles, LoadAfterSaveIsIdentity) {
     auto s = Programs<RavadESound>(300, 1);
     auto m = Programs<RavadEMulti>(100, 1);
     auto d = Programs<RavadEDrums>(20, 1);
-    File f(OpenRegularFileForRead(Path("a.mqa")));
+    File f(OpenRegularFile(Path("a.mqa").c_str()));
     ASSERT_TRUE(f);
     ReadAllFile(f.get(), g.data(), s.data(), m.data(), d.data());
     EXPECT_EQ(g, globals);

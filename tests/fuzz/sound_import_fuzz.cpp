@@ -5,6 +5,7 @@
 #include "model/ProgramFiles.h"
 #include "model/ravadEGlobal.h"
 #include "tests/fuzz/file_reader_model.h"
+#include "tests/model/file_fixtures.h"
 
 using namespace fuzz_model;
 
@@ -53,4 +54,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!found.empty()) target.SetData(found.front());
     Check(target.Data() == (found.empty() ? before : found.front()));
     return 0;
+}
+
+void TolvarFuzzSeeds(tolvar_fuzz::Seeds& seeds) {
+    using namespace fixtures;
+    const Bytes a = Pattern(383, 1), b = Pattern(383, 2);
+    Bytes syx = Dump(0x10, a, 1, 5);
+    Append(syx, Dump(0x11, Pattern(384, 3)));
+    Append(syx, Dump(0x10, b));
+    seeds.Add(syx);
+    seeds.Add(
+        MidiFile({{0x90, 60, 100}, Dump(0x10, a), Dump(0x12, Pattern(384, 4)), Dump(0x10, b)}));
+    Bytes cut = Dump(0x10, a);
+    cut.resize(cut.size() - 3);
+    seeds.Add(cut);
 }

@@ -3,6 +3,7 @@
 
 #include "model/ProgramFiles.h"
 #include "tests/fuzz/file_reader_model.h"
+#include "tests/model/file_fixtures.h"
 
 using namespace fuzz_model;
 
@@ -28,4 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Run<RavadEMulti>(data, size, 1);
     Run<RavadEDrums>(data, size, 2);
     return 0;
+}
+
+void TolvarFuzzSeeds(tolvar_fuzz::Seeds& seeds) {
+    using namespace fixtures;
+    for (int type = 0; type < 3; ++type) {
+        const Bytes good = SingleFile(type, Pattern(DataSizeOf(type), 3));
+        seeds.Add(good);
+        seeds.Add(Bytes(good.begin(), good.end() - 1));
+        Bytes high = good;
+        for (size_t i = 48; i < high.size(); i += 9) high[i] |= 0x80;
+        seeds.Add(high);
+    }
 }

@@ -5,6 +5,7 @@
 
 #include "model/ProgramFiles.h"
 #include "tests/fuzz/file_reader_model.h"
+#include "tests/model/file_fixtures.h"
 
 using namespace fuzz_model;
 
@@ -52,4 +53,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckRecords(data, size, 117764, 1, multis, multis0);
     CheckRecords(data, size, 156964, 2, drums, drums0);
     return 0;
+}
+
+void TolvarFuzzSeeds(tolvar_fuzz::Seeds& seeds) {
+    using namespace fixtures;
+    const Bytes good =
+        AllFile(Pattern(200, 1), Datas(0, 300, 2), Datas(1, 100, 3), Datas(2, 20, 4));
+    seeds.Add(good);
+    Bytes damaged = good;
+    damaged[464 + 391 * 3] = 1;
+    damaged[300] = 0xC0;
+    damaged.resize(117764 + 392 * 10 + 17);
+    seeds.Add(damaged);
+    seeds.Add(Bytes(good.begin(), good.begin() + 400));
 }
