@@ -274,6 +274,10 @@ public:
 
 private:
     void WireLibrarian();
+    // Runs body with the memory array, copy buffer, copied bank and template of the shown
+    // page's type (app/MainFormLibrarian.cpp).
+    template <class Body>
+    void WithShownType(Body&& body);
     // The multi strips' and drum lines' program name lists, after programs were loaded.
     void FillFrameProgramNames(bool strips, bool drumLines);
     void SaveProgramFile(tolvar_ui::FileDialog& dialog, const RavadEElement& program);

@@ -46,20 +46,6 @@ struct TypeView {
     const Program& init;
 };
 
-// Runs body with the view of the shown page's type.
-template <class Body>
-void WithShownType(TForm1& form, int page, Body&& body) {
-    if (page == PageSounds)
-        body(TypeView<RavadESound>{Sounds, SoundCount, 100, form.SoundCopyBuffer,
-                                   form.SoundCopiedBank, *InitSound});
-    else if (page == PageMultis)
-        body(TypeView<RavadEMulti>{Multis, MultiCount, 100, form.MultiCopyBuffer,
-                                   form.MultiCopiedBank, *InitMulti});
-    else if (page == PageDrums)
-        body(TypeView<RavadEDrums>{DrumMaps, DrumMapCount, 20, form.DrumsCopyBuffer,
-                                   form.DrumsCopiedBank, *InitDrums});
-}
-
 const char* const SortingQuestion =
     "You are going to move SOUNDS into different PC memory locations.\n"
     "Multis and DrumSet memory location references will be also updated on the PC side in order "
@@ -72,6 +58,20 @@ const char* const SortingQuestion =
     "Are you sure you want to proceed?";
 
 }  // namespace
+
+template <class Body>
+void TForm1::WithShownType(Body&& body) {
+    const int page = ui->ProgramPage->currentIndex();
+    if (page == PageSounds)
+        body(TypeView<RavadESound>{Sounds, SoundCount, 100, SoundCopyBuffer, SoundCopiedBank,
+                                   *InitSound});
+    else if (page == PageMultis)
+        body(TypeView<RavadEMulti>{Multis, MultiCount, 100, MultiCopyBuffer, MultiCopiedBank,
+                                   *InitMulti});
+    else if (page == PageDrums)
+        body(TypeView<RavadEDrums>{DrumMaps, DrumMapCount, 20, DrumsCopyBuffer, DrumsCopiedBank,
+                                   *InitDrums});
+}
 
 void TForm1::WireLibrarian() {
     using tolvar_ui::Guarded;
@@ -117,7 +117,7 @@ void TForm1::WireLibrarian() {
 
 void TForm1::menuBankPopup(QObject*) {
     const bool oneRow = SelectedRowsInDisplayOrder().size() == 1;
-    WithShownType(*this, ui->ProgramPage->currentIndex(), [&](auto view) {
+    WithShownType([&](auto view) {
         ui->Paste->setEnabled(!view.copyBuffer.empty());
         ui->PasteBank->setEnabled(view.copiedBank != -1);
     });
@@ -128,7 +128,7 @@ void TForm1::menuBankPopup(QObject*) {
 
 void TForm1::CopyClick(QObject*) {
     const auto rows = SelectedRowsInDisplayOrder();
-    WithShownType(*this, ui->ProgramPage->currentIndex(), [&](auto view) {
+    WithShownType([&](auto view) {
         view.copyBuffer.clear();
         for (const QTreeWidgetItem* row : rows) {
             const int slot = SlotOf(row, view.programs, view.count);
@@ -141,7 +141,7 @@ void TForm1::PasteClick(QObject*) {
     const auto rows = SelectedRowsInDisplayOrder();
     if (rows.empty()) return;
     int left = 0;
-    WithShownType(*this, ui->ProgramPage->currentIndex(), [&](auto view) {
+    WithShownType([&](auto view) {
         // From the slot of the topmost selected row, whatever order the rows are shown in.
         const int slot = SlotOf(rows.front(), view.programs, view.count);
         if (slot < 0) return;
@@ -163,8 +163,7 @@ void TForm1::PasteClick(QObject*) {
 
 void TForm1::CopyBankClick(QObject*) {
     const int tab = ui->PatchBankTab->currentIndex();
-    WithShownType(*this, ui->ProgramPage->currentIndex(),
-                  [&](auto view) { view.copiedBank = tab; });
+    WithShownType([&](auto view) { view.copiedBank = tab; });
 }
 
 void TForm1::PasteBankClick(QObject*) {
@@ -173,7 +172,7 @@ void TForm1::PasteBankClick(QObject*) {
                       : page == PageMultis ? MultiBankTab
                                            : DrumsBankTab;
     bool pasted = false;
-    WithShownType(*this, page, [&](auto view) {
+    WithShownType([&](auto view) {
         const int from = view.copiedBank;
         const int banks = view.count / view.bankSize;
         if (from < 0 || from >= banks || shown < 0 || shown >= banks) return;
@@ -187,7 +186,7 @@ void TForm1::PasteBankClick(QObject*) {
 void TForm1::Copytoemptylocation1Click(QObject*) {
     const auto rows = SelectedRowsInDisplayOrder();
     int selected = 0, copied = 0;
-    WithShownType(*this, ui->ProgramPage->currentIndex(), [&](auto view) {
+    WithShownType([&](auto view) {
         // Bank t is the image's last bank.
         const int first = view.count - view.bankSize;
         for (const QTreeWidgetItem* row : rows) {
@@ -213,7 +212,7 @@ void TForm1::Copytoemptylocation1Click(QObject*) {
 
 void TForm1::Initializeprogram1Click(QObject*) {
     const auto rows = SelectedRowsInDisplayOrder();
-    WithShownType(*this, ui->ProgramPage->currentIndex(), [&](auto view) {
+    WithShownType([&](auto view) {
         for (const QTreeWidgetItem* row : rows) {
             const int slot = SlotOf(row, view.programs, view.count);
             if (slot >= 0) view.programs[slot] = view.init;
@@ -240,7 +239,7 @@ void TForm1::BtnUpdateSortingClick(QObject*) {
     const int bank = ui->PatchBankTab->currentIndex();
     std::vector<int> order;
     bool valid = true;
-    WithShownType(*this, page, [&](auto view) {
+    WithShownType([&](auto view) {
         for (int i = 0; i < ui->lvPrograms->topLevelItemCount(); ++i) {
             const int slot = SlotOf(ui->lvPrograms->topLevelItem(i), view.programs, view.count);
             order.push_back(slot - bank * view.bankSize);

@@ -53,8 +53,14 @@ TEST_F(Librarian, PasteFillsToTheBankEndAndKeepsWhatDidNotFit) {
     Select({0});
     Choose("Paste");
     EXPECT_EQ(Sounds[0], a3);
-    EXPECT_TRUE(form->SoundCopyBuffer.empty());
-    Choose("Copy");  // nothing selected: the buffer empties and Paste is disabled
+    emit Find<QMenu>("menuBank")->aboutToShow();
+    EXPECT_FALSE(Find<QAction>("Paste")->isEnabled());  // the buffer is used up
+    Select({4});
+    Choose("Copy");
+    emit Find<QMenu>("menuBank")->aboutToShow();
+    EXPECT_TRUE(Find<QAction>("Paste")->isEnabled());
+    Select({});
+    Choose("Copy");  // nothing selected: the buffer empties
     emit Find<QMenu>("menuBank")->aboutToShow();
     EXPECT_FALSE(Find<QAction>("Paste")->isEnabled());
 }
