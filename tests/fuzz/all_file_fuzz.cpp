@@ -21,12 +21,15 @@ std::vector<Program> Fresh(int count, unsigned seed) {
     return out;
 }
 
+// Checks each program against its record, then puts back what the file changed.
 template <class Program>
 void CheckRecords(const uint8_t* data, size_t size, size_t offset, int type,
-                  const std::vector<Program>& after, const std::vector<Program>& before) {
-    for (size_t i = 0; i < after.size(); ++i)
-        Check(after[i].Data() == AfterRecord(data, size, offset + i * (8 + Program::DataSize), type,
-                                             Program::DataSize, before[i].Data()));
+                  std::vector<Program>& after, const std::vector<Program>& before) {
+    for (size_t i = 0; i < after.size(); ++i) {
+        Check(HoldsAfterRecord(after[i].Data(), data, size, offset + i * (8 + Program::DataSize),
+                               type, Program::DataSize, before[i].Data()));
+        if (after[i].Data() != before[i].Data()) after[i] = before[i];
+    }
 }
 
 }  // namespace
@@ -36,9 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const auto sounds0 = Fresh<RavadESound>(300, 0);
     static const auto multis0 = Fresh<RavadEMulti>(100, 300);
     static const auto drums0 = Fresh<RavadEDrums>(20, 400);
-    auto sounds = sounds0;
-    auto multis = multis0;
-    auto drums = drums0;
+    // Kept between runs; each run puts back what it changed.
+    static auto sounds = sounds0;
+    static auto multis = multis0;
+    static auto drums = drums0;
     const Bytes globals0 = Filler(200, 9);
     Bytes globals = globals0;
     FILE* file = fmemopen(const_cast<uint8_t*>(data), size, "rb");

@@ -41,6 +41,21 @@ inline Bytes AfterRecord(const uint8_t* data, size_t size, size_t offset, int ty
     return out;
 }
 
+// The same as actual == AfterRecord(...), without building the expected bytes.
+inline bool HoldsAfterRecord(const Bytes& actual, const uint8_t* data, size_t size, size_t offset,
+                             int type, size_t len, const Bytes& before) {
+    if (offset > size || size - offset < 8 + len || Le32(data + offset) != uint32_t(type) ||
+        Le32(data + offset + 4) != uint32_t(len))
+        return actual == before;
+    if (actual.size() != len) return false;
+    const uint8_t* d = data + offset + 8;
+    for (size_t i = 0; i < len; ++i) {
+        const unsigned char expected = d[i] < 0x80 ? d[i] : InText(type, i) ? '?' : 0x7F;
+        if (actual[i] != expected) return false;
+    }
+    return true;
+}
+
 inline void Check(bool condition) {
     tolvar_fuzz::Check(condition, "a damaged file changed more than the damaged programs");
 }
