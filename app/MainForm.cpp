@@ -168,6 +168,7 @@ TForm1::TForm1(QWidget* owner)
     FillPortLists();
     WireHandlers();
     SetUpSoundPage();
+    WireLibrarian();
 }
 
 TForm1::~TForm1() {
