@@ -8,9 +8,9 @@
 // only the user's choice runs a handler.
 
 #include <QWidget>
-#include <memory>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "model/RavadEElement.h"
