@@ -170,6 +170,7 @@ TForm1::TForm1(QWidget* owner)
     FillPortLists();
     WireHandlers();
     SetUpSoundPage();
+    WireLibrarian();
     // Incoming dumps change rows and the progress bar far more often than a display shows.
     tolvar_ui::PaintAtMostOncePerFrame(*this);
 }

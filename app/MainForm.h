@@ -8,10 +8,13 @@
 // only the user's choice runs a handler.
 
 #include <QWidget>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "model/RavadEElement.h"
+#include "ui/FileDialog.h"
 
 class QCloseEvent;
 class QPoint;
@@ -156,6 +159,80 @@ private:
     int DrumsBankTab = 0;  // 0..1: banks D, t
     bool SortAscending = true;
     int SortColumn = 0;  // 0 slot label, 1 name, 2 category
+
+    // ==== Librarian: editing commands, update sorting, reference search and program files
+    //      (app/MainFormLibrarian.cpp, app/MainFormFiles.cpp)
+public:
+    void menuBankPopup(QObject* Sender);
+    void CopyClick(QObject* Sender);
+    void PasteClick(QObject* Sender);
+    void CopyBankClick(QObject* Sender);
+    void PasteBankClick(QObject* Sender);
+    void Copytoemptylocation1Click(QObject* Sender);
+    void Initializeprogram1Click(QObject* Sender);
+    void CopyProgramNamestoClipboard1Click(QObject* Sender);
+    void BtnUpdateSortingClick(QObject* Sender);
+    void GetReferringPatchesClick(QObject* Sender);
+
+    // False when the dialog was cancelled or the file did not open.
+    bool LoadSoundFile(RavadESound& Target);
+    bool LoadMultiFile(RavadEMulti& Target);
+    bool LoadDrumsFile(RavadEDrums& Target);
+    void SaveSoundFile(const RavadESound& Program);
+    void SaveMultiFile(const RavadEMulti& Program);
+    void SaveDrumsFile(const RavadEDrums& Program);
+    void BtnLoadSingleClick(QObject* Sender);
+    void BtnSaveSingleClick(QObject* Sender);
+    void LoadaProgram1Click(QObject* Sender);
+    void SaveaProgram1Click(QObject* Sender);
+    void BtnSaveBankClick(QObject* Sender);
+    void BtnLoadBankClick(QObject* Sender);
+    void BtnSaveAllClick(QObject* Sender);
+    void BtnLoadAllClick(QObject* Sender);
+
+private:
+    void WireLibrarian();
+    // Runs body with the memory array, copy buffer, copied bank and template of the shown
+    // page's type (app/MainFormLibrarian.cpp).
+    template <class Body>
+    void WithShownType(Body&& body);
+    // The multi strips' and drum lines' program name lists, after programs were loaded.
+    void FillFrameProgramNames(bool strips, bool drumLines);
+    void SaveProgramFile(tolvar_ui::FileDialog& dialog, const RavadEElement& program);
+    // Writes through SaveFileSafely; a failure is reported in an "Error" box naming the file.
+    void SaveOrReport(const QString& fileName, const std::function<bool(FILE*)>& write);
+    void LoadSoundBankFile(const QString& fileName, int filterIndex);
+
+    // Each keeps its last folder, file name and filter for the window's lifetime.
+    tolvar_ui::FileDialog odLoad1Sound{
+        tolvar_ui::FileDialogKind::Open,
+        "ravadE Single Sound|*.qss|MIDI File|*.mid|SysEx File (*.syx)|*.syx", "qss"};
+    tolvar_ui::FileDialog odLoad1Multi{tolvar_ui::FileDialogKind::Open, "ravadE Single Multi|*.qsm",
+                                       "qsm"};
+    tolvar_ui::FileDialog odLoad1Drums{tolvar_ui::FileDialogKind::Open, "ravadE Single Drums|*.qsd",
+                                       "qsd"};
+    tolvar_ui::FileDialog sdSave1Sound{tolvar_ui::FileDialogKind::Save, "ravadE Single Sound|*.qss",
+                                       "qss"};
+    tolvar_ui::FileDialog sdSave1Multi{tolvar_ui::FileDialogKind::Save, "ravadE Single Multi|*.qsm",
+                                       "qsm"};
+    tolvar_ui::FileDialog sdSave1Drums{tolvar_ui::FileDialogKind::Save, "ravadE Single Drums|*.qsd",
+                                       "qsd"};
+    tolvar_ui::FileDialog odLoadSoundBank{
+        tolvar_ui::FileDialogKind::Open,
+        "ravadE Sound Bank|*.qsb|MIDI File|*.mid|SysEx file (*.syx)|*.syx", "qsb"};
+    tolvar_ui::FileDialog odLoadMultiBank{tolvar_ui::FileDialogKind::Open,
+                                          "ravadE Multi Bank|*.qmb", "qmb"};
+    tolvar_ui::FileDialog odLoadDrumsBank{tolvar_ui::FileDialogKind::Open,
+                                          "ravadE Drums Bank|*.qdb", "qdb"};
+    tolvar_ui::FileDialog sdSaveSoundBank{tolvar_ui::FileDialogKind::Save,
+                                          "ravadE Sound Bank|*.qsb", "qsb"};
+    tolvar_ui::FileDialog sdSaveMultiBank{tolvar_ui::FileDialogKind::Save,
+                                          "ravadE Multi Bank|*.qmb", "qmb"};
+    tolvar_ui::FileDialog sdSaveDrumsBank{tolvar_ui::FileDialogKind::Save,
+                                          "ravadE Drums Bank|*.qdb", "qdb"};
+    tolvar_ui::FileDialog odLoadAll{tolvar_ui::FileDialogKind::Open, "ravadE All|*.mqa", "mqa"};
+    tolvar_ui::FileDialog sdSaveAll{tolvar_ui::FileDialogKind::Save, "ravadE All|*.mqa", "mqa"};
+    // ==== end of librarian
 };
 
 // The one main window, set while it exists.

@@ -1,0 +1,296 @@
+// Program, bank and whole-memory files, and sounds taken out of MIDI and SysEx files.
+// Which format an open dialog reads is decided by the filter chosen in it, not by the file
+// name's extension. Saves never replace a file with a half-written one.
+
+#include <QFile>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <memory>
+
+#include "app/MainForm.h"
+#include "app/ProgramList.h"
+#include "app/SelectPatches.h"
+#include "model/GlobalData.h"
+#include "model/ProgramFiles.h"
+#include "model/ravadEGlobal.h"
+#include "ui/MessageBox.h"
+#include "ui/ModalDialog.h"
+#include "ui_MainForm.h"
+
+using namespace tolvar_model;
+
+namespace {
+
+constexpr int PageSounds = 0;
+constexpr int PageMultis = 1;
+constexpr int PageDrums = 2;
+
+// Filters of the sound dialogs that read whole files: single sound or bank file first.
+constexpr int FilterProgramFile = 1;
+
+struct FileCloser {
+    void operator()(FILE* f) const {
+        if (f) std::fclose(f);
+    }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+File OpenForRead(const QString& fileName) {
+    return File(OpenRegularFile(QFile::encodeName(fileName).constData()));
+}
+
+// The sounds of every sound dump in the file, built from their data alone.
+std::vector<RavadESound> FoundSounds(FILE* file) {
+    std::vector<unsigned char> bytes;
+    std::vector<RavadESound> sounds;
+    if (!ReadWholeFile(file, bytes)) return sounds;
+    for (const MidiMsg& data : FindSoundDumps(bytes.data(), bytes.size())) {
+        sounds.emplace_back(nullptr);
+        sounds.back().SetData(data);
+    }
+    return sounds;
+}
+
+template <class Program>
+bool LoadSingle(TForm1* form, tolvar_ui::FileDialog& dialog, Program& target) {
+    if (!dialog.Execute(form)) return false;
+    File file = OpenForRead(dialog.FileName());
+    if (!file) return false;
+    if (target.Type() != RavadEElement::TypeSound || dialog.FilterIndex() == FilterProgramFile) {
+        ReadSingleProgramFile(file.get(), target);
+    } else {
+        const std::vector<RavadESound> found = FoundSounds(file.get());
+        if (!found.empty()) target.SetData(found.front().Data());
+    }
+    return true;
+}
+
+}  // namespace
+
+void TForm1::FillFrameProgramNames(bool, bool) {
+    // The strips and drum lines refill their own program name lists; none on this page set yet.
+}
+
+void TForm1::SaveOrReport(const QString& fileName, const std::function<bool(FILE*)>& write) {
+    if (SaveFileSafely(QFile::encodeName(fileName).toStdString(), write)) return;
+    tolvar_ui::ShowError(this, QStringLiteral("Could not write the file \"%1\".\nThe old file, if "
+                                              "there was one, is unchanged.")
+                                   .arg(fileName));
+}
+
+// ---- Single programs
+
+bool TForm1::LoadSoundFile(RavadESound& Target) {
+    return LoadSingle(this, odLoad1Sound, Target);
+}
+
+bool TForm1::LoadMultiFile(RavadEMulti& Target) {
+    return LoadSingle(this, odLoad1Multi, Target);
+}
+
+bool TForm1::LoadDrumsFile(RavadEDrums& Target) {
+    return LoadSingle(this, odLoad1Drums, Target);
+}
+
+void TForm1::SaveProgramFile(tolvar_ui::FileDialog& dialog, const RavadEElement& program) {
+    dialog.SetFileName(QString::fromLatin1(program.GetName()));
+    if (!dialog.Execute(this)) return;
+    SaveOrReport(dialog.FileName(),
+                 [&](FILE* file) { return WriteSingleProgramFile(file, program); });
+}
+
+void TForm1::SaveSoundFile(const RavadESound& Program) {
+    SaveProgramFile(sdSave1Sound, Program);
+}
+
+void TForm1::SaveMultiFile(const RavadEMulti& Program) {
+    SaveProgramFile(sdSave1Multi, Program);
+}
+
+void TForm1::SaveDrumsFile(const RavadEDrums& Program) {
+    SaveProgramFile(sdSave1Drums, Program);
+}
+
+void TForm1::BtnLoadSingleClick(QObject*) {
+    switch (ui->ProgramPage->currentIndex()) {
+        case PageSounds:
+            if (LoadSoundFile(EditSound)) SoundToControls();
+            break;
+        case PageMultis:
+            if (LoadMultiFile(EditMulti)) MultiToControls();
+            break;
+        case PageDrums:
+            if (LoadDrumsFile(EditDrums)) DrumsToControls();
+            break;
+        default:
+            break;
+    }
+}
+
+void TForm1::BtnSaveSingleClick(QObject*) {
+    switch (ui->ProgramPage->currentIndex()) {
+        case PageSounds:
+            ControlsToSound();
+            SaveSoundFile(EditSound);
+            break;
+        case PageMultis:
+            ControlsToMulti();
+            SaveMultiFile(EditMulti);
+            break;
+        case PageDrums:
+            ControlsToDrums();
+            SaveDrumsFile(EditDrums);
+            break;
+        default:
+            break;
+    }
+}
+
+void TForm1::LoadaProgram1Click(QObject*) {
+    const auto rows = SelectedRowsInDisplayOrder();
+    if (rows.empty()) return;
+    RavadEElement* program = RowProgram(rows.front());
+    if (!program) return;
+    bool loaded = false;
+    switch (ui->ProgramPage->currentIndex()) {
+        case PageSounds:
+            loaded = LoadSoundFile(*static_cast<RavadESound*>(program));
+            break;
+        case PageMultis:
+            loaded = LoadMultiFile(*static_cast<RavadEMulti*>(program));
+            break;
+        case PageDrums:
+            loaded = LoadDrumsFile(*static_cast<RavadEDrums*>(program));
+            break;
+        default:
+            break;
+    }
+    if (!loaded) return;
+    FillProgramList();
+    // The refilled list stands in slot order: select the loaded program's own row.
+    for (int i = 0; i < ui->lvPrograms->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = ui->lvPrograms->topLevelItem(i);
+        if (RowProgram(row) == program) {
+            ui->lvPrograms->setCurrentItem(row);
+            row->setSelected(true);
+            break;
+        }
+    }
+}
+
+void TForm1::SaveaProgram1Click(QObject*) {
+    const auto rows = SelectedRowsInDisplayOrder();
+    if (rows.empty()) return;
+    const RavadEElement* program = RowProgram(rows.front());
+    if (!program) return;
+    switch (ui->ProgramPage->currentIndex()) {
+        case PageSounds:
+            SaveSoundFile(*static_cast<const RavadESound*>(program));
+            break;
+        case PageMultis:
+            SaveMultiFile(*static_cast<const RavadEMulti*>(program));
+            break;
+        case PageDrums:
+            SaveDrumsFile(*static_cast<const RavadEDrums*>(program));
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- Banks
+
+void TForm1::BtnSaveBankClick(QObject*) {
+    switch (ui->ProgramPage->currentIndex()) {
+        case PageSounds: {
+            if (!sdSaveSoundBank.Execute(this)) return;
+            const int bank = SoundBankTab;
+            SaveOrReport(sdSaveSoundBank.FileName(), [&](FILE* file) {
+                return WriteBankFile(file, bank, Sounds + bank * 100, 100);
+            });
+            break;
+        }
+        case PageMultis:
+            // Bank M, whichever tab is shown: bank t is kept in no file.
+            if (!sdSaveMultiBank.Execute(this)) return;
+            SaveOrReport(sdSaveMultiBank.FileName(),
+                         [&](FILE* file) { return WriteBankFile(file, 0, Multis, 100); });
+            break;
+        case PageDrums:
+            if (!sdSaveDrumsBank.Execute(this)) return;
+            SaveOrReport(sdSaveDrumsBank.FileName(),
+                         [&](FILE* file) { return WriteBankFile(file, 0, DrumMaps, 20); });
+            break;
+        default:
+            break;
+    }
+}
+
+void TForm1::LoadSoundBankFile(const QString& fileName, int filterIndex) {
+    const int first = SoundBankTab * 100;
+    File file = OpenForRead(fileName);
+    if (!file) return;
+    if (filterIndex == FilterProgramFile) {
+        if (first >= 0 && first < SoundCount) ReadBankFile(file.get(), Sounds + first, 100);
+    } else {
+        const std::vector<RavadESound> found = FoundSounds(file.get());
+        file.reset();
+        auto dialog = std::make_unique<TFormSelectPatches>(this, found);
+        tolvar_ui::ExecModal(*dialog);
+    }
+    SoundToControls();
+}
+
+void TForm1::BtnLoadBankClick(QObject*) {
+    switch (ui->ProgramPage->currentIndex()) {
+        case PageSounds:
+            if (odLoadSoundBank.Execute(this))
+                LoadSoundBankFile(odLoadSoundBank.FileName(), odLoadSoundBank.FilterIndex());
+            FillFrameProgramNames(true, true);
+            FillProgramList();
+            break;
+        case PageMultis:
+            if (odLoadMultiBank.Execute(this)) {
+                if (File file = OpenForRead(odLoadMultiBank.FileName()))
+                    ReadBankFile(file.get(), Multis, 100);
+                MultiToControls();
+            }
+            FillProgramList();
+            break;
+        case PageDrums:
+            if (odLoadDrumsBank.Execute(this)) {
+                if (File file = OpenForRead(odLoadDrumsBank.FileName()))
+                    ReadBankFile(file.get(), DrumMaps, 20);
+                DrumsToControls();
+            }
+            FillFrameProgramNames(true, false);
+            FillProgramList();
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- Whole memory
+
+void TForm1::BtnSaveAllClick(QObject*) {
+    if (!sdSaveAll.Execute(this)) return;
+    ControlsToGlobals();
+    SaveOrReport(sdSaveAll.FileName(), [&](FILE* file) {
+        return WriteAllFile(file, GlobalParams, Sounds, Multis, DrumMaps);
+    });
+}
+
+void TForm1::BtnLoadAllClick(QObject*) {
+    if (!odLoadAll.Execute(this)) return;
+    File file = OpenForRead(odLoadAll.FileName());
+    if (!file) return;
+    ReadAllFile(file.get(), GlobalParams, Sounds, Multis, DrumMaps);
+    file.reset();
+    FillProgramList();
+    FillFrameProgramNames(true, true);
+    GlobalsToControls();
+    SoundToControls();
+    MultiToControls();
+    DrumsToControls();
+}

@@ -1,0 +1,231 @@
+#include "model/ProgramFiles.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "model/ravadEGlobal.h"
+
+namespace tolvar_model {
+
+namespace {
+
+bool WriteInt32(FILE* file, int32_t value) {
+    const uint32_t u = static_cast<uint32_t>(value);
+    const unsigned char b[4] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8),
+                                static_cast<unsigned char>(u >> 16),
+                                static_cast<unsigned char>(u >> 24)};
+    return std::fwrite(b, 1, sizeof b, file) == sizeof b;
+}
+
+bool ReadInt32At(FILE* file, long offset, int32_t& value) {
+    unsigned char b[4];
+    if (std::fseek(file, offset, SEEK_SET) != 0) return false;
+    if (std::fread(b, 1, sizeof b, file) != sizeof b) return false;
+    const uint32_t u =
+        uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    value = static_cast<int32_t>(u);
+    return true;
+}
+
+// The type text zero-filled to width, then int32 1 and int32 0.
+bool WriteHeader(FILE* file, const char* typeText, size_t width) {
+    std::vector<unsigned char> field(width, 0);
+    std::memcpy(field.data(), typeText, std::min(width - 1, std::strlen(typeText)));
+    return std::fwrite(field.data(), 1, width, file) == width && WriteInt32(file, 1) &&
+           WriteInt32(file, 0);
+}
+
+// Each record from its own offset, so a bad one cannot shift the ones after it.
+template <class Program>
+void LoadRecordAt(FILE* file, long offset, Program& target) {
+    if (std::fseek(file, offset, SEEK_SET) != 0) return;
+    target.Load(file);
+}
+
+long RecordSize(int elementType) {
+    return elementType == RavadEElement::TypeSound ? SoundRecordSize : MultiRecordSize;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// Looks for a sound dump's header and data at p; on success, data holds the 383 bytes and
+// the result is the position behind them, otherwise 0.
+size_t MatchDump(const unsigned char* bytes, size_t size, size_t p, MidiMsg& data) {
+    constexpr size_t headerSize = 6;
+    if (p > size || size - p < headerSize + SoundData::Size) return 0;
+    const unsigned char* h = bytes + p;
+    if (h[0] != ManufacturerId || h[1] != ModelId || h[3] != MessageId::SoundDump) return 0;
+    const unsigned char* d = h + headerSize;
+    if (std::any_of(d, d + SoundData::Size, [](unsigned char c) { return c >= 0x80; })) return 0;
+    data.assign(d, d + SoundData::Size);
+    return p + headerSize + SoundData::Size;
+}
+
+}  // namespace
+
+const char* SingleFileTypeText(int elementType) {
+    switch (elementType) {
+        case RavadEElement::TypeSound:
+            return "ravadE Sound";
+        case RavadEElement::TypeMulti:
+            return "ravadE Multi";
+        default:
+            return "ravadE Drums";
+    }
+}
+
+const char* BankFileTypeText(int elementType) {
+    switch (elementType) {
+        case RavadEElement::TypeSound:
+            return "ravadE Sound Bank";
+        case RavadEElement::TypeMulti:
+            return "ravadE Multi Bank";
+        default:
+            return "ravadE Drums Bank";
+    }
+}
+
+bool SaveFileSafely(const std::string& path, const std::function<bool(FILE*)>& write) {
+    std::string temp = FolderOf(path) + "/.tolvar-save-XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    // A replaced file keeps its permissions; a new one gets those "wb" would give it.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        (void)::fchmod(fd, st.st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        (void)::fchmod(fd, 0666 & ~mask);
+    }
+    FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    bool ok = write(file);
+    ok = std::fflush(file) == 0 && ok;
+    ok = !std::ferror(file) && ok;
+    ok = ::fsync(fd) == 0 && ok;
+    ok = std::fclose(file) == 0 && ok;
+    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+bool WriteSingleProgramFile(FILE* file, const RavadEElement& program) {
+    return WriteHeader(file, SingleFileTypeText(program.Type()), SingleTypeTextSize) &&
+           program.Save(file);
+}
+
+void ReadSingleProgramFile(FILE* file, RavadEElement& target) {
+    if (std::fseek(file, SingleTypeTextSize + FileHeaderInts, SEEK_SET) != 0) return;
+    target.Load(file);
+}
+
+template <class Program>
+bool WriteBankFile(FILE* file, int32_t bank, const Program* programs, int32_t count) {
+    if (!WriteHeader(file, BankFileTypeText(programs[0].Type()), BankTypeTextSize)) return false;
+    if (!WriteInt32(file, bank) || !WriteInt32(file, count)) return false;
+    for (int32_t i = 0; i < count; ++i)
+        if (!programs[i].Save(file)) return false;
+    return true;
+}
+
+template <class Program>
+void ReadBankFile(FILE* file, Program* programs, int32_t bankSize) {
+    int32_t count = 0;
+    if (!ReadInt32At(file, BankFileCountOffset, count) || count <= 0) return;
+    const long recordSize = RecordSize(programs[0].Type());
+    const int32_t n = std::min(count, bankSize);
+    for (int32_t k = 0; k < n; ++k)
+        LoadRecordAt(file, BankFileRecordsOffset + k * recordSize, programs[k]);
+}
+
+template bool WriteBankFile<RavadESound>(FILE*, int32_t, const RavadESound*, int32_t);
+template bool WriteBankFile<RavadEMulti>(FILE*, int32_t, const RavadEMulti*, int32_t);
+template bool WriteBankFile<RavadEDrums>(FILE*, int32_t, const RavadEDrums*, int32_t);
+template void ReadBankFile<RavadESound>(FILE*, RavadESound*, int32_t);
+template void ReadBankFile<RavadEMulti>(FILE*, RavadEMulti*, int32_t);
+template void ReadBankFile<RavadEDrums>(FILE*, RavadEDrums*, int32_t);
+
+bool WriteAllFile(FILE* file, const unsigned char* globals, const RavadESound* sounds,
+                  const RavadEMulti* multis, const RavadEDrums* drumMaps) {
+    if (!WriteHeader(file, AllFileTypeText, BankTypeTextSize)) return false;
+    if (std::fwrite(globals, 1, AllFileGlobalsSize, file) != size_t(AllFileGlobalsSize))
+        return false;
+    for (int i = 0; i < AllFileSounds; ++i)
+        if (!sounds[i].Save(file)) return false;
+    for (int i = 0; i < AllFileMultis; ++i)
+        if (!multis[i].Save(file)) return false;
+    for (int i = 0; i < AllFileDrumMaps; ++i)
+        if (!drumMaps[i].Save(file)) return false;
+    return true;
+}
+
+void ReadAllFile(FILE* file, unsigned char* globals, RavadESound* sounds, RavadEMulti* multis,
+                 RavadEDrums* drumMaps) {
+    unsigned char block[AllFileGlobalsSize];
+    if (std::fseek(file, AllFileGlobalsOffset, SEEK_SET) == 0 &&
+        std::fread(block, 1, sizeof block, file) == sizeof block) {
+        for (long i = 0; i < AllFileGlobalsSize; ++i)
+            globals[i] = std::min<unsigned char>(block[i], 0x7F);
+    }
+    for (int i = 0; i < AllFileSounds; ++i)
+        LoadRecordAt(file, AllFileSoundsOffset + i * SoundRecordSize, sounds[i]);
+    for (int i = 0; i < AllFileMultis; ++i)
+        LoadRecordAt(file, AllFileMultisOffset + i * MultiRecordSize, multis[i]);
+    for (int i = 0; i < AllFileDrumMaps; ++i)
+        LoadRecordAt(file, AllFileDrumsOffset + i * DrumsRecordSize, drumMaps[i]);
+}
+
+std::vector<MidiMsg> FindSoundDumps(const unsigned char* bytes, size_t size) {
+    std::vector<MidiMsg> found;
+    MidiMsg data;
+    size_t pos = 0;
+    while (pos < size) {
+        const unsigned char* f0 =
+            static_cast<const unsigned char*>(std::memchr(bytes + pos, SysExStart, size - pos));
+        if (!f0) break;
+        const size_t start = static_cast<size_t>(f0 - bytes) + 1;
+        // A raw dump first; in a MIDI file the event's length (at most 4 bytes) comes between.
+        size_t end = MatchDump(bytes, size, start, data);
+        if (!end) {
+            size_t p = start;
+            for (int n = 0; n < 4 && p < size; ++n)
+                if (!(bytes[p++] & 0x80)) {
+                    end = MatchDump(bytes, size, p, data);
+                    break;
+                }
+        }
+        if (end) {
+            found.push_back(data);
+            pos = end;
+        } else {
+            pos = start;
+        }
+    }
+    return found;
+}
+
+bool ReadWholeFile(FILE* file, std::vector<unsigned char>& out) {
+    if (!file) return false;
+    out.clear();
+    unsigned char chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        out.insert(out.end(), chunk, chunk + n);
+    return !std::ferror(file);
+}
+
+}  // namespace tolvar_model

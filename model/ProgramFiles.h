@@ -1,0 +1,82 @@
+#pragma once
+// Program files: single programs (.qss/.qsm/.qsd), banks (.qsb/.qmb/.qdb), the whole memory
+// (.mqa), and sound dumps taken out of MIDI and SysEx files.
+//
+// Every file starts with a type text in a zero-filled field (32 bytes in single-program files,
+// 256 in bank and whole-memory files), then int32 1 and int32 0; integers are little-endian and
+// programs are element records (RavadEElement::Save/Load). Readers ignore the header and read
+// each record at its own fixed offset, so a damaged record costs only its own program; a record
+// of the wrong type or length, or one cut short, leaves its program as it was. Files are opened
+// for reading with tolvar_model::OpenRegularFile.
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/RavadEElement.h"
+
+namespace tolvar_model {
+
+constexpr long SingleTypeTextSize = 32;
+constexpr long BankTypeTextSize = 256;
+constexpr long FileHeaderInts = 8;  // int32 1, int32 0
+
+constexpr long SoundRecordSize = 8 + SoundData::Size;
+constexpr long MultiRecordSize = 8 + MultiData::Size;
+constexpr long DrumsRecordSize = 8 + DrumMapData::Size;
+
+// Bank files: header, int32 bank, int32 count, then count records.
+constexpr long BankFileBankOffset = BankTypeTextSize + FileHeaderInts;
+constexpr long BankFileCountOffset = BankFileBankOffset + 4;
+constexpr long BankFileRecordsOffset = BankFileCountOffset + 4;
+
+// Whole-memory file: header, the 200 global bytes, 300 sounds, 100 multis, 20 drum maps.
+constexpr int AllFileSounds = 300;
+constexpr int AllFileMultis = 100;
+constexpr int AllFileDrumMaps = 20;
+constexpr long AllFileGlobalsOffset = BankTypeTextSize + FileHeaderInts;
+constexpr long AllFileGlobalsSize = 200;
+constexpr long AllFileSoundsOffset = AllFileGlobalsOffset + AllFileGlobalsSize;
+constexpr long AllFileMultisOffset = AllFileSoundsOffset + AllFileSounds * SoundRecordSize;
+constexpr long AllFileDrumsOffset = AllFileMultisOffset + AllFileMultis * MultiRecordSize;
+constexpr long AllFileSize = AllFileDrumsOffset + AllFileDrumMaps * DrumsRecordSize;
+
+// The type texts by element type (0 sound, 1 multi, 2 drum map).
+const char* SingleFileTypeText(int elementType);
+const char* BankFileTypeText(int elementType);
+inline constexpr const char* AllFileTypeText = "ravadE All";
+
+// Writes through a temporary file in the target's folder, flushed and synced, and renames it
+// over the target only when write returned true and every byte reached the disk; on any
+// failure the old file is left as it was and the result is false.
+bool SaveFileSafely(const std::string& path, const std::function<bool(FILE*)>& write);
+
+bool WriteSingleProgramFile(FILE* file, const RavadEElement& program);
+// The record at offset 40 into target; the header is not looked at.
+void ReadSingleProgramFile(FILE* file, RavadEElement& target);
+
+// bank: the number written into the file's bank field; programs: the bank's count programs in
+// slot order.
+template <class Program>
+bool WriteBankFile(FILE* file, int32_t bank, const Program* programs, int32_t count);
+// Loads min(count, bankSize) records into programs[0...]; a negative count, or a file too short
+// to hold the count field, loads nothing. The file's bank field is ignored.
+template <class Program>
+void ReadBankFile(FILE* file, Program* programs, int32_t bankSize);
+
+bool WriteAllFile(FILE* file, const unsigned char* globals, const RavadESound* sounds,
+                  const RavadEMulti* multis, const RavadEDrums* drumMaps);
+// Globals are taken all or nothing (a byte above 127 as 127); then each program's record.
+void ReadAllFile(FILE* file, unsigned char* globals, RavadESound* sounds, RavadEMulti* multis,
+                 RavadEDrums* drumMaps);
+
+// The data (383 bytes) of every sound dump in bytes, in file order. A dump is F0, in a MIDI
+// file optionally the event's variable-length size, 3E 10 <device> 10 <bank> <number>, then 383
+// bytes below 0x80; after a candidate that is not one, the search goes on right behind its F0.
+std::vector<MidiMsg> FindSoundDumps(const unsigned char* bytes, size_t size);
+// The whole file; false when it does not open.
+bool ReadWholeFile(FILE* file, std::vector<unsigned char>& out);
+
+}  // namespace tolvar_model

@@ -1,0 +1,402 @@
+// Program, bank and whole-memory files through the main window's buttons and menu entries,
+// and the sound import from MIDI and SysEx files with its selection dialog.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <QComboBox>
+#include <QDialog>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "model/ravadEGlobal.h"
+#include "tests/app/librarian_fixture.h"
+#include "tests/model/file_fixtures.h"
+
+using fixtures::Bytes;
+using fixtures::Pattern;
+using tolvar_ui::FileAnswer;
+using tolvar_ui::FileDialogKind;
+
+namespace {
+
+// 383 sound bytes carrying a name and a category.
+Bytes SoundData(unsigned seed, const std::string& name, const std::string& category = "Pad ") {
+    Bytes d = Pattern(383, seed);
+    fixtures::PutText(d, 363, (name + std::string(16, ' ')).substr(0, 16));
+    fixtures::PutText(d, 379, category);
+    return d;
+}
+
+template <class Program>
+std::vector<Bytes> DataOf(const Program* programs, int first, int count) {
+    std::vector<Bytes> out;
+    for (int i = first; i < first + count; ++i) out.push_back(programs[i].Data());
+    return out;
+}
+
+class ProgramFiles : public LibrarianFixture {
+protected:
+    std::string File(const char* name) const { return dir.file(name); }
+    QString QFile(const char* name) const { return QString::fromStdString(dir.file(name)); }
+    void Answer(const char* name, int filter = 1) {
+        scripted.files.answers.push_back(FileAnswer::Choose(QFile(name), filter));
+    }
+    // Drives the next selection dialog with body, then presses its OK (or Cancel).
+    void OnSelectPatches(std::function<void(QDialog&)> body, bool ok = true) {
+        scripted.modals.handlers.push_back([body, ok](QDialog& d) {
+            body(d);
+            d.findChild<QPushButton*>(ok ? "BitBtnOK" : "BitBtn3")->click();
+        });
+    }
+    static QStringList Captions(QDialog& d, const char* list) {
+        QStringList out;
+        auto* view = d.findChild<QTreeWidget*>(list);
+        for (int i = 0; i < view->topLevelItemCount(); ++i) out << view->topLevelItem(i)->text(0);
+        return out;
+    }
+    static void Pick(QDialog& d, const char* combo, int index) {
+        auto* c = d.findChild<QComboBox*>(combo);
+        c->setCurrentIndex(index);
+        emit c->activated(index);
+    }
+};
+
+// ---- Dialogs
+
+TEST_F(ProgramFiles, FileDialogsCarryTheDocumentedFilters) {
+    struct Expect {
+        int page;
+        const char* button;
+        FileDialogKind kind;
+        const char* filter;
+        const char* ext;
+    };
+    const std::vector<Expect> table{
+        {0, "BtnLoadSingle", FileDialogKind::Open,
+         "ravadE Single Sound|*.qss|MIDI File|*.mid|SysEx File (*.syx)|*.syx", "qss"},
+        {1, "BtnLoadSingle", FileDialogKind::Open, "ravadE Single Multi|*.qsm", "qsm"},
+        {2, "BtnLoadSingle", FileDialogKind::Open, "ravadE Single Drums|*.qsd", "qsd"},
+        {0, "BtnSaveSingle", FileDialogKind::Save, "ravadE Single Sound|*.qss", "qss"},
+        {1, "BtnSaveSingle", FileDialogKind::Save, "ravadE Single Multi|*.qsm", "qsm"},
+        {2, "BtnSaveSingle", FileDialogKind::Save, "ravadE Single Drums|*.qsd", "qsd"},
+        {0, "BtnLoadBank", FileDialogKind::Open,
+         "ravadE Sound Bank|*.qsb|MIDI File|*.mid|SysEx file (*.syx)|*.syx", "qsb"},
+        {1, "BtnLoadBank", FileDialogKind::Open, "ravadE Multi Bank|*.qmb", "qmb"},
+        {2, "BtnLoadBank", FileDialogKind::Open, "ravadE Drums Bank|*.qdb", "qdb"},
+        {0, "BtnSaveBank", FileDialogKind::Save, "ravadE Sound Bank|*.qsb", "qsb"},
+        {1, "BtnSaveBank", FileDialogKind::Save, "ravadE Multi Bank|*.qmb", "qmb"},
+        {2, "BtnSaveBank", FileDialogKind::Save, "ravadE Drums Bank|*.qdb", "qdb"},
+        {0, "BtnLoadAll", FileDialogKind::Open, "ravadE All|*.mqa", "mqa"},
+        {0, "BtnSaveAll", FileDialogKind::Save, "ravadE All|*.mqa", "mqa"},
+    };
+    for (const Expect& e : table) {
+        ShowPage(e.page);
+        scripted.files.shown.clear();
+        Click(e.button);
+        ASSERT_EQ(scripted.files.shown.size(), 1u) << e.button << e.page;
+        EXPECT_EQ(scripted.files.shown[0].filter, e.filter);
+        EXPECT_EQ(scripted.files.shown[0].defaultExt, e.ext);
+        EXPECT_EQ(scripted.files.shown[0].kind, e.kind);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 0);
+}
+
+// ---- Single programs
+
+TEST_F(ProgramFiles, SaveEditBufferProposesTheStoredNameAndWritesTheFile) {
+    form->EditSound.SetData(SoundData(3, "Init Voice"));
+    form->SoundToControls();
+    Answer("s.qss");
+    Click("BtnSaveSingle");
+    EXPECT_EQ(scripted.files.shown[0].fileName, "Init Voice      ");
+    // The page was collected into the buffer first; the file holds the buffer.
+    EXPECT_EQ(fixtures::ReadFile(File("s.qss")), fixtures::SingleFile(0, form->EditSound.Data()));
+}
+
+TEST_F(ProgramFiles, LoadEditBufferReadsTheRecordWhateverTheHeader) {
+    Bytes file = fixtures::SingleFile(1, Pattern(384, 9));
+    std::fill(file.begin(), file.begin() + 40, 'x');
+    fixtures::WriteFile(File("m.qsm"), file);
+    ShowPage(1);
+    Answer("m.qsm");
+    Click("BtnLoadSingle");
+    EXPECT_EQ(form->EditMulti.Data(), Pattern(384, 9));
+    // A sound file read into the multi buffer changes nothing.
+    fixtures::WriteFile(File("s.qss"), fixtures::SingleFile(0, Pattern(383, 1)));
+    Answer("s.qss");
+    Click("BtnLoadSingle");
+    EXPECT_EQ(form->EditMulti.Data(), Pattern(384, 9));
+}
+
+TEST_F(ProgramFiles, SoundImportTakesTheFirstRealSoundDumpOfAMidiOrSysExFile) {
+    const Bytes wanted = SoundData(5, "Wanted");
+    Bytes syx = fixtures::Dump(0x11, Pattern(384, 2));  // a multi dump comes first
+    fixtures::Append(syx, fixtures::Dump(0x10, wanted, 1, 5));
+    fixtures::WriteFile(File("x.syx"), syx);
+    fixtures::WriteFile(File("x.mid"), fixtures::MidiFile({fixtures::Dump(0x11, Pattern(384, 2)),
+                                                           fixtures::Dump(0x10, wanted)}));
+    fixtures::WriteFile(File("none.mid"), fixtures::MidiFile({{0x90, 60, 1}}));
+    for (const auto& [name, filter] :
+         std::vector<std::pair<const char*, int>>{{"x.syx", 3}, {"x.mid", 2}}) {
+        form->EditSound = *InitSound;
+        Answer(name, filter);
+        Click("BtnLoadSingle");
+        EXPECT_EQ(form->EditSound.Data(), wanted) << name;
+        EXPECT_STREQ(form->EditSound.GetName(), "Wanted          ");
+    }
+    Answer("none.mid", 2);
+    Click("BtnLoadSingle");
+    EXPECT_EQ(form->EditSound.Data(), wanted);
+}
+
+TEST_F(ProgramFiles, LoadAProgramLoadsTheRowsProgramAndSelectsItsRow) {
+    fixtures::WriteFile(File("d.qsd"), fixtures::SingleFile(2, Pattern(384, 4)));
+    ShowPage(2);
+    SortByColumn(0);  // descending: row 7 shows D013
+    Select({7});
+    RavadEElement* program = TForm1::RowProgram(RowAt(7));
+    ASSERT_EQ(program, static_cast<RavadEElement*>(&DrumMaps[12]));
+    Answer("d.qsd");
+    Choose("LoadaProgram1");
+    EXPECT_EQ(DrumMaps[12].Data(), Pattern(384, 4));
+    const auto selected = List()->selectedItems();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(TForm1::RowProgram(selected[0]), program);
+    EXPECT_EQ(selected[0]->text(0), "D013");
+}
+
+TEST_F(ProgramFiles, SaveAProgramWritesTheRowsProgram) {
+    ShowBank(2);
+    Select({4});
+    Answer("c5.qss");
+    Choose("SaveaProgram1");
+    EXPECT_EQ(fixtures::ReadFile(File("c5.qss")), fixtures::SingleFile(0, Sounds[204].Data()));
+}
+
+// ---- Banks
+
+TEST_F(ProgramFiles, SoundBankOfBankTLoadsIntoTheShownBank) {
+    for (int i = 300; i < 400; ++i) Sounds[i].SetData(Pattern(383, unsigned(i)));
+    ShowBank(3);
+    Answer("t.qsb");
+    Click("BtnSaveBank");
+    const Bytes saved = fixtures::ReadFile(File("t.qsb"));
+    EXPECT_EQ(saved, fixtures::BankFile(0, 3, 100, DataOf(Sounds, 300, 100)));
+    ShowBank(1);
+    Answer("t.qsb");
+    Click("BtnLoadBank");
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(Sounds[100 + i].Data(), Sounds[300 + i].Data()) << i;
+    EXPECT_EQ(RowAt(0)->text(1), QString::fromLatin1(Sounds[300].GetName()));
+}
+
+TEST_F(ProgramFiles, MultiAndDrumBanksAreAlwaysBanksMAndD) {
+    ShowPage(1);
+    ShowBank(1);
+    Answer("m.qmb");
+    Click("BtnSaveBank");
+    EXPECT_EQ(fixtures::ReadFile(File("m.qmb")),
+              fixtures::BankFile(1, 0, 100, DataOf(Multis, 0, 100)));
+    fixtures::WriteFile(File("in.qmb"), fixtures::BankFile(1, 1, 100, fixtures::Datas(1, 100, 7)));
+    const auto bankT = DataOf(Multis, 100, 100);
+    Answer("in.qmb");
+    Click("BtnLoadBank");
+    EXPECT_EQ(DataOf(Multis, 0, 100), fixtures::Datas(1, 100, 7));
+    EXPECT_EQ(DataOf(Multis, 100, 100), bankT);
+    EXPECT_EQ(RowAt(0)->text(0), "t001");
+
+    ShowPage(2);
+    ShowBank(1);
+    Answer("d.qdb");
+    Click("BtnSaveBank");
+    EXPECT_EQ(fixtures::ReadFile(File("d.qdb")),
+              fixtures::BankFile(2, 0, 20, DataOf(DrumMaps, 0, 20)));
+}
+
+TEST_F(ProgramFiles, DamagedBankChangesOnlyItsIntactPrograms) {
+    Bytes file = fixtures::BankFile(0, 2, 100, fixtures::Datas(0, 100, 3));
+    file[272 + 391 * 4] = 9;  // record 4: wrong type
+    file.resize(272 + 391 * 10 + 30);
+    fixtures::WriteFile(File("bad.qsb"), file);
+    const auto before = DataOf(Sounds, 0, 400);
+    Answer("bad.qsb");
+    Click("BtnLoadBank");
+    const auto datas = fixtures::Datas(0, 100, 3);
+    for (int i = 0; i < 400; ++i) {
+        const bool loaded = i < 10 && i != 4;
+        EXPECT_EQ(Sounds[i].Data(), loaded ? datas[size_t(i)] : before[size_t(i)]) << i;
+    }
+}
+
+// ---- Whole memory
+
+TEST_F(ProgramFiles, WholeMemorySavesAndLoadsEverythingButBanksTAndEditBuffers) {
+    for (int i = 0; i < 200; ++i) GlobalParams[i] = static_cast<unsigned char>(i % 128);
+    Answer("all.mqa");
+    Click("BtnSaveAll");
+    const Bytes saved = fixtures::ReadFile(File("all.mqa"));
+    ASSERT_EQ(saved.size(), 164804u);
+    EXPECT_EQ(saved,
+              fixtures::AllFile(Bytes(GlobalParams, GlobalParams + 200), DataOf(Sounds, 0, 300),
+                                DataOf(Multis, 0, 100), DataOf(DrumMaps, 0, 20)));
+
+    const Bytes g = Pattern(200, 77);
+    fixtures::WriteFile(File("in.mqa"),
+                        fixtures::AllFile(g, fixtures::Datas(0, 300, 1), fixtures::Datas(1, 100, 2),
+                                          fixtures::Datas(2, 20, 3)));
+    const auto soundsT = DataOf(Sounds, 300, 100);
+    const auto multisT = DataOf(Multis, 100, 100);
+    const auto drumsT = DataOf(DrumMaps, 20, 20);
+    const Bytes edit = form->EditSound.Data();
+    Answer("in.mqa");
+    Click("BtnLoadAll");
+    EXPECT_EQ(Bytes(GlobalParams, GlobalParams + 200), g);
+    EXPECT_EQ(DataOf(Sounds, 0, 300), fixtures::Datas(0, 300, 1));
+    EXPECT_EQ(DataOf(Multis, 0, 100), fixtures::Datas(1, 100, 2));
+    EXPECT_EQ(DataOf(DrumMaps, 0, 20), fixtures::Datas(2, 20, 3));
+    EXPECT_EQ(DataOf(Sounds, 300, 100), soundsT);
+    EXPECT_EQ(DataOf(Multis, 100, 100), multisT);
+    EXPECT_EQ(DataOf(DrumMaps, 20, 20), drumsT);
+    EXPECT_EQ(form->EditSound.Data(), edit);
+}
+
+TEST_F(ProgramFiles, AFailedSaveShowsAnErrorAndLeavesTheOldFile) {
+    const Bytes old = Pattern(100, 1);
+    fixtures::WriteFile(File("all.mqa"), old);
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto* oldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 8192;  // a full disk
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Answer("all.mqa");
+    Click("BtnSaveAll");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(fixtures::ReadFile(File("all.mqa")), old);
+    ASSERT_EQ(scripted.boxes.shown.size(), 1u);
+    EXPECT_EQ(scripted.boxes.shown[0].title, "Error");
+    EXPECT_TRUE(scripted.boxes.shown[0].text.contains(QFile("all.mqa")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+// ---- Sound import through "Load Bank..."
+
+class SoundImport : public ProgramFiles {
+protected:
+    void WriteMidi(int count) {
+        std::vector<Bytes> messages{{0xC0, 5}};
+        for (int i = 0; i < count; ++i) {
+            messages.push_back(fixtures::Dump(0x10,
+                                              SoundData(unsigned(i), "Found " + std::to_string(i)),
+                                              0, static_cast<unsigned char>(i % 100)));
+            messages.push_back(fixtures::Dump(0x12, Pattern(384, unsigned(i))));
+        }
+        fixtures::WriteFile(File("s.mid"), fixtures::MidiFile(messages));
+    }
+};
+
+TEST_F(SoundImport, ListsTheFileSoundsAndPlacesTheChosenRange) {
+    WriteMidi(5);
+    const auto before = DataOf(Sounds, 0, 400);
+    OnSelectPatches([&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Select Patches");
+        EXPECT_EQ(Captions(d, "lvFilePatches"),
+                  QStringList({"A001", "A002", "A003", "A004", "A005"}));
+        auto* files = d.findChild<QTreeWidget*>("lvFilePatches");
+        EXPECT_EQ(files->topLevelItem(2)->text(1), "Found 2         ");
+        EXPECT_EQ(files->topLevelItem(2)->text(2), "Pad ");
+        EXPECT_EQ(d.findChild<QComboBox*>("cbFirstPatchDest")->currentText(), "A001");
+        EXPECT_EQ(d.findChild<QComboBox*>("cbLastPatchDest")->currentText(), "t100");
+        Pick(d, "cbFirstPatchDest", 109);  // B010
+        Pick(d, "cbLastPatchDest", 110);   // B011
+        d.findChild<QPushButton*>("BtnAddAll")->click();
+        EXPECT_EQ(Captions(d, "lvPatch2Load"), QStringList({"B010", "B011"}));
+    });
+    Answer("s.mid", 2);
+    Click("BtnLoadBank");
+    ASSERT_EQ(scripted.modals.shown.size(), 1u);
+    for (int i = 0; i < 400; ++i) {
+        const Bytes expected = i == 109   ? SoundData(0, "Found 0")
+                               : i == 110 ? SoundData(1, "Found 1")
+                                          : before[size_t(i)];
+        EXPECT_EQ(Sounds[i].Data(), expected) << i;
+    }
+}
+
+TEST_F(SoundImport, NothingIsWrittenPastTheEndOfTheImage) {
+    WriteMidi(5);
+    OnSelectPatches([&](QDialog& d) {
+        Pick(d, "cbFirstPatchDest", 397);  // t098
+        d.findChild<QPushButton*>("BtnAddAll")->click();
+        EXPECT_EQ(Captions(d, "lvPatch2Load"), QStringList({"t098", "t099", "t100"}));
+        // Another location range: rows keep their own slots, new ones take free slots only.
+        Pick(d, "cbFirstPatchDest", 396);  // t097
+        d.findChild<QPushButton*>("BtnAddAll")->click();
+        EXPECT_EQ(Captions(d, "lvPatch2Load"), QStringList({"t098", "t099", "t100", "t097"}));
+        d.findChild<QPushButton*>("BtnAddAll")->click();
+        EXPECT_EQ(Captions(d, "lvPatch2Load").size(), 4);
+    });
+    const auto before = DataOf(Sounds, 0, 400);
+    Answer("s.mid", 2);
+    Click("BtnLoadBank");
+    EXPECT_EQ(Sounds[397].Data(), SoundData(0, "Found 0"));
+    EXPECT_EQ(Sounds[398].Data(), SoundData(1, "Found 1"));
+    EXPECT_EQ(Sounds[399].Data(), SoundData(2, "Found 2"));
+    EXPECT_EQ(Sounds[396].Data(), SoundData(0, "Found 0"));
+    for (int i = 0; i < 396; ++i) EXPECT_EQ(Sounds[i].Data(), before[size_t(i)]) << i;
+}
+
+TEST_F(SoundImport, CancelWritesNothingAndSysExFilesAreScannedToo) {
+    Bytes syx;
+    for (int i = 0; i < 3; ++i)
+        fixtures::Append(syx, fixtures::Dump(0x10, SoundData(unsigned(i), "Syx")));
+    fixtures::WriteFile(File("s.syx"), syx);
+    const auto before = DataOf(Sounds, 0, 400);
+    OnSelectPatches(
+        [&](QDialog& d) {
+            EXPECT_EQ(Captions(d, "lvFilePatches").size(), 3);
+            d.findChild<QPushButton*>("BtnAddAll")->click();
+        },
+        false);
+    Answer("s.syx", 3);
+    Click("BtnLoadBank");
+    ASSERT_EQ(scripted.modals.shown.size(), 1u);
+    EXPECT_EQ(DataOf(Sounds, 0, 400), before);
+}
+
+TEST_F(SoundImport, RowsPastTheLastLocationShowTheirPosition) {
+    WriteMidi(402);
+    OnSelectPatches([&](QDialog& d) {
+        const QStringList captions = Captions(d, "lvFilePatches");
+        ASSERT_EQ(captions.size(), 402);
+        EXPECT_EQ(captions[399], "t100");
+        EXPECT_EQ(captions[400], "401");
+        EXPECT_EQ(captions[401], "402");
+    });
+    Answer("s.mid", 2);
+    Click("BtnLoadBank");
+}
+
+TEST_F(SoundImport, FileListSortsByColumn) {
+    WriteMidi(3);
+    OnSelectPatches([&](QDialog& d) {
+        auto* files = d.findChild<QTreeWidget*>("lvFilePatches");
+        emit files->header()->sectionClicked(1);
+        EXPECT_EQ(Captions(d, "lvFilePatches"), QStringList({"A001", "A002", "A003"}));
+        emit files->header()->sectionClicked(1);
+        EXPECT_EQ(Captions(d, "lvFilePatches"), QStringList({"A003", "A002", "A001"}));
+        files->topLevelItem(0)->setSelected(true);
+        files->topLevelItem(2)->setSelected(true);
+        d.findChild<QPushButton*>("BitBtnAddSelected")->click();
+        EXPECT_EQ(Captions(d, "lvPatch2Load"), QStringList({"A001", "A002"}));
+        EXPECT_EQ(d.findChild<QTreeWidget*>("lvPatch2Load")->topLevelItem(0)->text(1),
+                  "Found 2         ");
+    });
+    Answer("s.mid", 2);
+    Click("BtnLoadBank");
+    EXPECT_EQ(Sounds[0].Data(), SoundData(2, "Found 2"));
+    EXPECT_EQ(Sounds[1].Data(), SoundData(0, "Found 0"));
+}
+
+}  // namespace
