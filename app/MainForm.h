@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/RavadEElement.h"
+#include "ui/ByteBinder.h"
 
 class QAction;
 class QCheckBox;
@@ -35,6 +36,11 @@ class TFrameDrumLine;
 class TFrameMultiChnStrip;
 class TFrameFastMod;
 class TFrameStdMod;
+class QPainter;
+class QRect;
+namespace tolvar_editor {
+class ProgramNamesModel;
+}
 
 namespace Ui {
 class TForm1;
@@ -228,6 +234,40 @@ public:
     void ControlsToMulti();
     void ControlsToDrums();
     void ControlsToGlobals();
+
+    // ==== Multi and drum map pages, global group, edit-buffer exchange, arpeggiator and
+    // setup dialogs (editor/MultiDrumPages.cpp, editor/GlobalsGroup.cpp,
+    // app/EditBufferExchange.cpp)
+    // Frames, lists, models and handlers of these pages; run once by the constructor.
+    void SetupMultiDrumAndGlobals();
+    // The drum map rule after strip's program changed: -1 when it undid the change, else 0.
+    int CheckOneDrumSetPerMulti(TFrameMultiChnStrip* strip);
+    void lvProgramsDblClick(QObject* Sender);
+    void BtnApplyChangesClick(QObject* Sender);
+    void BitBtnInitBufferClick(QObject* Sender);
+    void TabMultiShow(QObject* Sender);
+    void TabDrumsShow(QObject* Sender);
+    void ProgramDragOver(QObject* Sender, QObject* Source, bool& Accept);
+    void ProgramDragDrop(QObject* Sender, QObject* Source);
+    void BitBtnEditArpClick(QObject* Sender);
+    void BitBtnArtDrumsEditClick(QObject* Sender);
+    void BitBtnControllersSetupClick(QObject* Sender);
+    void BitBtnDisplaySetupClick(QObject* Sender);
+    void BitBtnKeyboardSetupClick(QObject* Sender);
+    void BitBtnPedalCVSetupClick(QObject* Sender);
+    // Draws one tab caption of ProgramPage, centred, highlighted when active.
+    void ProgramPageDrawTab(QPainter& Canvas, int TabIndex, const QRect& Rect, bool Active);
+
+private:
+    // The shown page's edit buffer: 0 sound, 1 multi, 2 drum map.
+    RavadEElement& ShownEditBuffer();
+    void ShowEditBuffer();
+    void CopyRowProgramToEditBuffer();
+    tolvar_ui::ByteBinder multiBinder;
+    tolvar_ui::ByteBinder globalsBinder;
+    tolvar_editor::ProgramNamesModel* partPrograms = nullptr;  // shared by the 16 strips
+    tolvar_editor::ProgramNamesModel* drumPrograms = nullptr;  // shared by the 32 drum lines
+    // ==== end of the multi, drum map and global block
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -142,8 +142,8 @@ TEST_F(MainFormConstruct, InitialStateAndWindow) {
     EXPECT_TRUE(f.SoundCopyBuffer.empty());
     EXPECT_TRUE(f.MultiCopyBuffer.empty());
     EXPECT_TRUE(f.DrumsCopyBuffer.empty());
-    EXPECT_TRUE(f.DrumLines.empty());
-    EXPECT_TRUE(f.MultiStrips.empty());
+    EXPECT_EQ(f.DrumLines.size(), 32u);
+    EXPECT_EQ(f.MultiStrips.size(), 16u);
     EXPECT_TRUE(f.FastModSlots.empty());
     EXPECT_TRUE(f.StdModSlots.empty());
     ASSERT_NE(f.Timer1, nullptr);
