@@ -164,6 +164,7 @@ TForm1::TForm1(QWidget* owner)
 
     FillPortLists();
     WireHandlers();
+    SetUpSoundPage();
     SetupMultiDrumAndGlobals();
 }
 

@@ -40,7 +40,10 @@ class QPainter;
 class QRect;
 namespace tolvar_editor {
 class ProgramNamesModel;
-}
+class SoundPage;
+class FxBlockEditor;
+class ArpBlockEditor;
+}  // namespace tolvar_editor
 
 namespace Ui {
 class TForm1;
@@ -235,6 +238,22 @@ public:
     void ControlsToDrums();
     void ControlsToGlobals();
 
+    // ---- Sound editor page (editor/MainFormSound.cpp)
+    // Builds the sound page's frames and controls and fills its lists (and the multi page's
+    // tempo list); the last step of construction.
+    void SetUpSoundPage();
+    // Refreshes do nothing while the window is hidden.
+    bool IsFormVisible() const;
+    // Enables the "Time" or "Clock" delay length list of the sound's (false) or the drum map's
+    // (true) second effect by its "Clocked" box.
+    void UpdateFx2DelayClockedControls(bool drums);
+
+private:
+    tolvar_editor::SoundPage* soundPage = nullptr;  // a child object of the window
+
+public:
+    // ---- end of the sound editor page
+
     // ==== Multi and drum map pages, global group, edit-buffer exchange, arpeggiator and
     // setup dialogs (editor/MultiDrumPages.cpp, editor/GlobalsGroup.cpp,
     // app/EditBufferExchange.cpp)
@@ -267,6 +286,9 @@ private:
     tolvar_ui::ByteBinder globalsBinder;
     tolvar_editor::ProgramNamesModel* partPrograms = nullptr;  // shared by the 16 strips
     tolvar_editor::ProgramNamesModel* drumPrograms = nullptr;  // shared by the 32 drum lines
+    tolvar_editor::FxBlockEditor* drumsFx1 = nullptr;          // children of the drum page
+    tolvar_editor::FxBlockEditor* drumsFx2 = nullptr;
+    tolvar_editor::ArpBlockEditor* drumsArp = nullptr;
     // ==== end of the multi, drum map and global block
 
 protected:

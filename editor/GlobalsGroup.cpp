@@ -47,7 +47,7 @@ constexpr unsigned char GlobalLeadByte = 0x31;
 }
 
 void TForm1::GlobalsToControls() {
-    if (!isVisible()) return;
+    if (!IsFormVisible()) return;
     globalsBinder.Refresh(GlobalParams);
 }
 

@@ -15,8 +15,10 @@
 
 #include "app/MainForm.h"
 #include "app/ProgramList.h"
+#include "editor/ArpBlockEditor.h"
 #include "editor/DrumLine.h"
 #include "editor/FrameRows.h"
+#include "editor/FxBlockEditor.h"
 #include "editor/MultiChnStrip.h"
 #include "editor/ProgramNamesModel.h"
 #include "model/GlobalData.h"
@@ -100,6 +102,10 @@ void TForm1::SetupMultiDrumAndGlobals() {
     for (int i : {0, 4, 8, 12}) MultiStrips[i]->SetShowPattern(true);
     for (int i = 0; i < 4; ++i) MultiStrips[i]->SetShowFX1Mix(true);
 
+    drumsArp = new tolvar_editor::ArpBlockEditor(ui->gbArpeggiatorD, true);
+    drumsFx1 = new tolvar_editor::FxBlockEditor(ui->gbFX1D, ui->pcFX1D, tolvar_editor::DrumsFx1);
+    drumsFx2 = new tolvar_editor::FxBlockEditor(ui->gbFX2D, ui->pcFX2D, tolvar_editor::DrumsFx2);
+
     multiBinder = tolvar_ui::ByteBinder(ui->TabMulti, MultiRows());
     globalsBinder = tolvar_ui::ByteBinder(ui->GroupBox1, tolvar_editor::GlobalsRows());
     globalsBinder.InitLists();
@@ -149,7 +155,7 @@ void TForm1::SetupMultiDrumAndGlobals() {
 }
 
 void TForm1::MultiToControls() {
-    if (!isVisible()) return;
+    if (!IsFormVisible()) return;
     MidiMsg data;
     EditMulti.GetData(data);
     ui->ebMultiName->setText(ShownName(EditMulti));
@@ -171,12 +177,15 @@ void TForm1::ControlsToMulti() {
 }
 
 void TForm1::DrumsToControls() {
-    if (!isVisible()) return;
+    if (!IsFormVisible()) return;
     MidiMsg data;
     EditDrums.GetData(data);
     ui->ebDrumsName->setText(ShownName(EditDrums));
     for (size_t i = 0; i < DrumLines.size(); ++i)
         DrumLines[i]->SetData(data.data() + DrumMapData::Instruments[i]);
+    drumsArp->Refresh(data.data() + DrumMapData::Arp);
+    drumsFx1->Refresh(data.data() + DrumMapData::Fx1);
+    drumsFx2->Refresh(data.data() + DrumMapData::Fx2);
 }
 
 void TForm1::ControlsToDrums() {
@@ -184,6 +193,9 @@ void TForm1::ControlsToDrums() {
     EditDrums.GetData(data);
     for (size_t i = 0; i < DrumLines.size(); ++i)
         DrumLines[i]->GetData(data.data() + DrumMapData::Instruments[i]);
+    drumsFx1->Collect(data.data() + DrumMapData::Fx1);
+    drumsFx2->Collect(data.data() + DrumMapData::Fx2);
+    drumsArp->Collect(data.data() + DrumMapData::Arp);
     EditDrums.SetData(data);
     EditDrums.SetName(tolvar_editor::ProgramText(ui->ebDrumsName->text()).c_str());
 }

@@ -94,20 +94,23 @@ void EnvelopeChart::paintEvent(QPaintEvent*) {
 }
 
 void EnvelopeChart::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    if (!HasArea()) return;
     const QPoint pos = event->position().toPoint();
     const int hit = PointAt(pos);
     if (hit >= 0) emit pointPressed(hit, event->button(), event->modifiers(), pos);
-    event->accept();
 }
 
 void EnvelopeChart::mouseMoveEvent(QMouseEvent* event) {
-    emit mouseMoved(event->buttons(), event->modifiers(), event->position().toPoint());
     event->accept();
+    if (!HasArea()) return;
+    emit mouseMoved(event->buttons(), event->modifiers(), event->position().toPoint());
 }
 
 void EnvelopeChart::mouseReleaseEvent(QMouseEvent* event) {
-    emit mouseReleased(event->button(), event->modifiers(), event->position().toPoint());
     event->accept();
+    // A release always comes through, so a drag ends even if the chart lost its area.
+    emit mouseReleased(event->button(), event->modifiers(), event->position().toPoint());
 }
 
 }  // namespace tolvar_ui

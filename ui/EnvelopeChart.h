@@ -5,7 +5,8 @@
 //
 // Mouse: a press near a point emits pointPressed with the point's index; every move emits
 // mouseMoved and every release mouseReleased, with the pixel position. ToSeries converts a
-// pixel position into axis values, also outside the widget (a drag may leave it).
+// pixel position into axis values, also outside the widget (a drag may leave it). A chart
+// without area reports no press and no move.
 
 #include <QColor>
 #include <QPointF>
@@ -42,6 +43,10 @@ public:
     QPointF ToPixel(const QPointF& value) const;
 
     static constexpr int HitRadius = 6;
+
+    // A chart of zero width or height has no plot to point into: presses and moves are
+    // ignored.
+    bool HasArea() const { return width() > 0 && height() > 0; }
 
 signals:
     void pointPressed(int index, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,

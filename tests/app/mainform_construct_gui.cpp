@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/ravadEFastMod.h"
+#include "editor/ravadEStdMod.h"
 #include "tests/app/mainform_fixture.h"
 
 namespace {
@@ -144,8 +146,13 @@ TEST_F(MainFormConstruct, InitialStateAndWindow) {
     EXPECT_TRUE(f.DrumsCopyBuffer.empty());
     EXPECT_EQ(f.DrumLines.size(), 32u);
     EXPECT_EQ(f.MultiStrips.size(), 16u);
-    EXPECT_TRUE(f.FastModSlots.empty());
-    EXPECT_TRUE(f.StdModSlots.empty());
+    // The modulation matrices' frames, in slot order.
+    ASSERT_EQ(f.FastModSlots.size(), 8u);
+    ASSERT_EQ(f.StdModSlots.size(), 8u);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(f.FastModSlots[i]->objectName(), QStringLiteral("FrameModMatrix%1").arg(i + 1));
+        EXPECT_EQ(f.StdModSlots[i]->objectName(), QStringLiteral("FrameModMatrix%1").arg(i + 9));
+    }
     ASSERT_NE(f.Timer1, nullptr);
     EXPECT_FALSE(f.Timer1->isActive());
     EXPECT_EQ(f.ProgramPage->currentIndex(), 0);

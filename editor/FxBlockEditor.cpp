@@ -1,0 +1,265 @@
+#include "editor/FxBlockEditor.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <string>
+
+#include "editor/FXClkDelay51.h"
+#include "editor/FXDelay51.h"
+#include "editor/FXReverb.h"
+#include "ui/ExceptionReport.h"
+
+namespace tolvar_editor {
+
+using tolvar_model::NoPosition;
+
+namespace {
+
+using K = ParamKind;
+const std::vector<std::string> RingModSources{"External", "Aux",     "FX1",     "FX2",    "FX3",
+                                              "FX4",      "Main In", "Sub1 In", "Sub2 In"};
+const std::vector<std::string> Polarities{"Positive", "Negative"};
+
+struct Namer {
+    std::string prefix;
+    ParamSpec Number(const char* suffix, const char* caption, int offset, int min = 0,
+                     int max = 127) const {
+        return MakeParam("ud" + prefix + suffix, caption, K::Number, offset, min, max);
+    }
+    ParamSpec Signed(const char* suffix, const char* caption, int offset) const {
+        return MakeParam("ud" + prefix + suffix, caption, K::SignedNumber, offset, -64, 63);
+    }
+    ParamSpec Table(const char* suffix, const char* caption, int offset,
+                    const ValueNameTable* table, int initial) const {
+        ParamSpec s = MakeParam("cb" + prefix + suffix, caption, K::List, offset);
+        s.table = table;
+        s.initial = initial;
+        return s;
+    }
+    ParamSpec Items(const char* suffix, const char* caption, int offset,
+                    const std::vector<std::string>& items) const {
+        ParamSpec s = MakeParam("cb" + prefix + suffix, caption, K::List, offset);
+        s.items = items;
+        return s;
+    }
+    ParamSpec Radio(const char* suffix, const char* caption, int offset) const {
+        ParamSpec s = MakeParam("rg" + prefix + suffix, caption, K::Radio, offset);
+        s.items = Polarities;
+        return s;
+    }
+    ParamSpec Check(const char* suffix, const char* caption, int offset) const {
+        return MakeParam("cb" + prefix + suffix, caption, K::Check, offset);
+    }
+};
+
+}  // namespace
+
+std::vector<ParamSpec> FxBlockEditor::Params(const FxSet& set, int type,
+                                             const ValueNameTable* delayTempo) {
+    const Namer n{set.prefix};
+    const Namer five{set.fiveFxPrefix};
+    switch (type) {
+        case FxType::Chorus:
+            return {n.Number("ChoSpeed", "Speed", FxBlock::ChoSpeed),
+                    n.Number("ChoDepth", "Depth", FxBlock::ChoDepth),
+                    n.Number("ChoDelay", "Delay", FxBlock::ChoDelay)};
+        case FxType::Flanger:
+            return {n.Number("FlaSpeed", "Speed", FxBlock::FlaSpeed),
+                    n.Number("FlaDepth", "Depth", FxBlock::FlaDepth),
+                    n.Number("FlaFeedback", "Feedback", FxBlock::FlaFeedback),
+                    n.Radio("FlaPolarity", "Polarity", FxBlock::FlaPolarity)};
+        case FxType::Phaser:
+            return {n.Number("PhaSpeed", "Speed", FxBlock::PhaSpeed),
+                    n.Number("PhaDepth", "Depth", FxBlock::PhaDepth),
+                    n.Number("PhaFeedback", "Feedback", FxBlock::PhaFeedback),
+                    n.Number("PhaCenter", "Center", FxBlock::PhaCenter),
+                    n.Number("PhaSpacing", "Spacing", FxBlock::PhaSpacing),
+                    n.Radio("PhaPolarity", "Polarity", FxBlock::PhaPolarity)};
+        case FxType::Overdrive:
+            return {n.Number("OverDrive", "Drive", FxBlock::OverDrive),
+                    n.Number("OverPostGain", "Post Gain", FxBlock::OverPostGain),
+                    n.Number("OverCutoff", "Cutoff", FxBlock::OverCutoff)};
+        case FxType::FiveFX:
+            return {five.Number("Speed", "Chorus Speed", FxBlock::FiveFxSpeed),
+                    five.Number("Depth", "Chorus Depth", FxBlock::FiveFxDepth),
+                    five.Number("Delay", "Delay", FxBlock::FiveFxDelay),
+                    five.Number("ChDelayL", "Chor./Delay L", FxBlock::FiveFxChDelayL),
+                    five.Table("SmplHold", "Smpl&&Hold", FxBlock::FiveFxSmplHold, &SampleHoldValues,
+                               64),
+                    five.Number("Overdrive", "Overdrive", FxBlock::FiveFxOverdrive),
+                    five.Items("RingModSrc", "Ring Mod Source", FxBlock::FiveFxRingModSrc,
+                               RingModSources),
+                    five.Number("RingModLevel", "Ring Mod Level", FxBlock::FiveFxRingModLevel)};
+        case FxType::Vocoder:
+            return {
+                n.Number("VocBands", "Bands", FxBlock::VocBands, 2, 25),
+                n.Items("VocAnalysis", "Signal", FxBlock::VocAnalysis, RingModSources),
+                n.Table("VocLoFreq", "Lo Freq", FxBlock::VocLoFreq, &VocoderFreqValues, 64),
+                n.Table("VocHiFreq", "Hi Freq", FxBlock::VocHiFreq, &VocoderFreqValues, 64),
+                n.Table("VocSOffset", "S Offset", FxBlock::VocSOffset, &VocoderOffsetValues, 64),
+                n.Table("VocHiOffset", "H Offset", FxBlock::VocHiOffset, &VocoderOffsetValues, 64),
+                n.Signed("VocBandwidth", "Bandwidth", FxBlock::VocBandwidth),
+                n.Signed("VocResonance", "Resonance", FxBlock::VocResonance),
+                n.Number("VocAttack", "Attack", FxBlock::VocAttack),
+                n.Number("VocDecay", "Decay", FxBlock::VocDecay),
+                n.Number("VocLowLevel", "EQ Low level", FxBlock::VocLowLevel),
+                n.Number("VocMidBand", "EQ Mid band", FxBlock::VocMidBand, 1, 25),
+                n.Number("VocMidLevel", "EQ Mid level", FxBlock::VocMidLevel),
+                n.Number("VocHiLevel", "EQ High level", FxBlock::VocHiLevel)};
+        case FxType::Delay: {
+            ParamSpec time =
+                n.Table("DlyLengthTime", "Time", FxBlock::DlyLengthTime, &DelayTimeValues, -1);
+            time.labelName = std::string("lbl") + set.prefix + "Time";
+            ParamSpec clock =
+                n.Table("DlyLengthClock", "Clock", FxBlock::DlyLengthClock, &DelayClockValues, -1);
+            clock.labelName = std::string("lbl") + set.prefix + "Clock";
+            return {n.Table("DlyTempo", "Tempo", FxBlock::DlyTempo, delayTempo, 64),
+                    n.Number("DlyFeedback", "Feedback", FxBlock::DlyFeedback),
+                    n.Number("DlyCutoff", "Cutoff", FxBlock::DlyCutoff),
+                    n.Check("DlyAutopan", "Autopan", FxBlock::DlyAutopan),
+                    n.Check("DlyClocked", "Clocked", FxBlock::DlyClocked),
+                    time,
+                    clock,
+                    n.Radio("DlyPolarity", "Polarity", FxBlock::DlyPolarity)};
+        }
+        default:
+            return {};
+    }
+}
+
+FxBlockEditor::FxBlockEditor(QWidget* group, QTabWidget* pagesIn, const FxSet& setIn)
+    : QObject(pagesIn), set(setIn), pages(pagesIn) {
+    setObjectName(QStringLiteral("FxBlockEditor"));
+    const QString prefix = QString::fromLatin1(set.prefix);
+
+    // The mix sits in the group's title row, right of the caption.
+    auto* mixLabel = new QLabel(QStringLiteral("Wet/Dry Mix"), group);
+    mixLabel->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(set.mixName).mid(2));
+    auto* mix = new QSpinBox(group);
+    mix->setObjectName(QString::fromLatin1(set.mixName));
+    mix->setRange(0, 127);
+    MakeCompact(mix);
+    mix->setGeometry(group->width() - 54, 0, 46, 18);
+    mixLabel->setGeometry(group->width() - 130, 0, 72, 18);
+    mixLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    delayTempo.reserve(TempoValues.size());
+    if (!TempoValues.empty()) {
+        delayTempo.push_back("internal");
+        delayTempo.insert(delayTempo.end(), TempoValues.begin() + 1, TempoValues.end());
+    }
+
+    const int count = std::min(set.typeCount, pages->count());
+    for (int type = 1; type < count; ++type) {
+        QWidget* page = pages->widget(type);
+        if (type >= FxType::Reverb) {
+            auto* box = new QVBoxLayout(page);
+            box->setContentsMargins(2, 2, 2, 2);
+            QWidget* frame = nullptr;
+            if (type == FxType::Reverb) {
+                frame = reverb = new TFrameReverb(page);
+                frame->setObjectName(QString::fromLatin1(set.reverbFrame));
+            } else if (type == FxType::Delay51) {
+                frame = delay51 = new TFrameDelay51(page);
+                frame->setObjectName(QString::fromLatin1(set.delay51Frame));
+            } else {
+                frame = clkDelay51 = new TFrameClkDelay51(page);
+                frame->setObjectName(QString::fromLatin1(set.clkDelay51Frame));
+            }
+            box->addWidget(frame);
+            box->addStretch(1);
+            continue;
+        }
+        specs[type] = Params(set, type, &delayTempo);
+        BuildParamGrid(page, specs[type], 4);
+        typeBinders[type] = tolvar_ui::ByteBinder(page, BindingRows(specs[type]));
+        typeBinders[type].InitLists();
+        ShowInitialItems(typeBinders[type], specs[type]);
+    }
+
+    notShownLabel = new QLabel(QStringLiteral("type not shown"), pages->widget(0));
+    notShownLabel->setObjectName(QStringLiteral("lbl") + prefix + QStringLiteral("TypeNotShown"));
+    notShownLabel->move(8, 8);
+    notShownLabel->hide();
+
+    head = tolvar_ui::ByteBinder(
+        group, {{set.mixName, tolvar_model::ValueField(FxBlock::Mix, 0, 127), nullptr, {}, {}}});
+
+    connect(pages, &QTabWidget::tabBarClicked, this, [this](int) { notShownLabel->hide(); });
+    if (count > FxType::Delay) {
+        if (auto* clocked = pages->findChild<QCheckBox*>(QStringLiteral("cb") + prefix +
+                                                         QStringLiteral("DlyClocked")))
+            connect(clocked, &QCheckBox::clicked, this,
+                    [this] { tolvar_ui::Guarded([&] { UpdateDelayClockedControls(); }); });
+    }
+}
+
+FxBlockEditor::~FxBlockEditor() = default;
+
+FxBlockEditor* FxBlockEditor::Of(const QTabWidget* pages) {
+    return pages ? pages->findChild<FxBlockEditor*>(QString(), Qt::FindDirectChildrenOnly)
+                 : nullptr;
+}
+
+bool FxBlockEditor::TypeShown() const {
+    return tolvar_ui::ControlPosition(pages) != NoPosition;
+}
+
+void FxBlockEditor::Refresh(const unsigned char* block) {
+    const int type = block[FxBlock::Type];
+    const int count = std::min(set.typeCount, pages->count());
+    tolvar_ui::ShowPosition(pages, type < count ? type : NoPosition);
+    const bool shown = TypeShown();
+    if (!shown) {
+        const QSignalBlocker blocker(pages);
+        pages->setCurrentIndex(FxType::Bypass);
+    }
+    notShownLabel->setVisible(!shown);
+    head.Refresh(block);
+    if (!shown) return;
+    if (type == FxType::Reverb && reverb)
+        reverb->SetData(block + FxBlock::Params);
+    else if (type == FxType::Delay51 && delay51)
+        delay51->SetData(block + FxBlock::Params);
+    else if (type == FxType::ClkDelay51 && clkDelay51)
+        clkDelay51->SetData(block + FxBlock::Params);
+    else
+        typeBinders[type].Refresh(block);
+    if (type == FxType::Delay) UpdateDelayClockedControls();
+}
+
+void FxBlockEditor::Collect(unsigned char* block) const {
+    head.Collect(block);
+    const int type = tolvar_ui::ControlPosition(pages);
+    if (type == NoPosition || type >= set.typeCount) return;
+    block[FxBlock::Type] = static_cast<unsigned char>(type);
+    if (type == FxType::Reverb && reverb)
+        reverb->GetData(block + FxBlock::Params);
+    else if (type == FxType::Delay51 && delay51)
+        delay51->GetData(block + FxBlock::Params);
+    else if (type == FxType::ClkDelay51 && clkDelay51)
+        clkDelay51->GetData(block + FxBlock::Params);
+    else
+        typeBinders[type].Collect(block);
+}
+
+void FxBlockEditor::UpdateDelayClockedControls() {
+    const QString prefix = QString::fromLatin1(set.prefix);
+    auto* clocked =
+        pages->findChild<QCheckBox*>(QStringLiteral("cb") + prefix + QStringLiteral("DlyClocked"));
+    if (!clocked) return;
+    const bool on = clocked->isChecked();
+    for (const char* name : {"cb%1DlyLengthTime", "lbl%1Time"})
+        if (QWidget* w = pages->findChild<QWidget*>(QString::fromLatin1(name).arg(prefix)))
+            w->setEnabled(!on);
+    for (const char* name : {"cb%1DlyLengthClock", "lbl%1Clock"})
+        if (QWidget* w = pages->findChild<QWidget*>(QString::fromLatin1(name).arg(prefix)))
+            w->setEnabled(on);
+}
+
+}  // namespace tolvar_editor
