@@ -102,6 +102,13 @@ void TForm1::SetupMultiDrumAndGlobals() {
     for (int i : {0, 4, 8, 12}) MultiStrips[i]->SetShowPattern(true);
     for (int i = 0; i < 4; ++i) MultiStrips[i]->SetShowFX1Mix(true);
 
+    // The small type of the sound page, so the effect and arpeggiator controls fit their groups.
+    for (QWidget* group : {static_cast<QWidget*>(ui->gbFX1D), static_cast<QWidget*>(ui->gbFX2D),
+                           static_cast<QWidget*>(ui->gbArpeggiatorD)}) {
+        QFont small = group->font();
+        small.setPointSizeF(7.5);
+        group->setFont(small);
+    }
     drumsArp = new tolvar_editor::ArpBlockEditor(ui->gbArpeggiatorD, true);
     drumsFx1 = new tolvar_editor::FxBlockEditor(ui->gbFX1D, ui->pcFX1D, tolvar_editor::DrumsFx1);
     drumsFx2 = new tolvar_editor::FxBlockEditor(ui->gbFX2D, ui->pcFX2D, tolvar_editor::DrumsFx2);
