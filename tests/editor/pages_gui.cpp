@@ -431,3 +431,26 @@ TEST_F(Exchange, PageTabsAreOwnerDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Pages, ListsBeforeTheFirstRefresh) {
+    MakeForm();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Named<QComboBox>(QStringLiteral("cbInitInst%1").arg(i + 1))->currentIndex(), i);
+        EXPECT_EQ(Named<QComboBox>(QStringLiteral("cbMultiController%1").arg(QChar(u'W' + i)))
+                      ->currentIndex(),
+                  i);
+    }
+    EXPECT_EQ(Named<QComboBox>("cbMultiTempo")->currentText(), "120");
+    EXPECT_EQ(Named<QComboBox>("cbInitInst1")->count(), 320);
+    EXPECT_EQ(Named<QComboBox>("cbLowKey", Strip(0))->currentIndex(), 0);
+    EXPECT_EQ(Named<QComboBox>("cbHighKey", Strip(0))->currentIndex(), 127);
+    EXPECT_EQ(Named<QComboBox>("cbPan", Strip(0))->currentText(), "C");
+    EXPECT_EQ(Named<QComboBox>("cbPan", Strip(0))->count(), 128);
+    EXPECT_EQ(Named<QComboBox>("cbKey", DrumLine(0))->currentIndex(), 64);
+    EXPECT_EQ(Named<QComboBox>("cbProgram", DrumLine(0))->currentIndex(), 0);
+    EXPECT_EQ(Named<QComboBox>("cbMidiRx", Strip(0))->currentIndex(), 3);
+}
+
+}  // namespace
