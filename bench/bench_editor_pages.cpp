@@ -82,6 +82,14 @@ void BM_ShowPageAndPaint(benchmark::State& state) {
     }
 }
 
+// Painting the page control alone, page already shown: what the page costs to draw, for
+// comparison with the line above (page 0 is the sound page).
+void BM_PaintShownPage(benchmark::State& state) {
+    Pages()->setCurrentIndex(static_cast<int>(state.range(0)));
+    QCoreApplication::processEvents();
+    for (auto _ : state) Pages()->repaint();
+}
+
 // After a dialog closes, with the multi page shown (every page is refreshed).
 void BM_ActivationRefresh(benchmark::State& state) {
     Pages()->setCurrentIndex(1);
@@ -96,6 +104,7 @@ BENCHMARK(BM_DrumPageNames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MultiToControls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrumsToControls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowPageAndPaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintShownPage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActivationRefresh)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
