@@ -18,8 +18,8 @@ QString Latin1Field(const char* text, int count) {
 
 std::array<char, 20> KeyOf(const char* name, const char* category) {
     std::array<char, 20> key{};
-    std::strncpy(key.data(), name, 16);
-    if (category) std::strncpy(key.data() + 16, category, 4);
+    std::memcpy(key.data(), name, strnlen(name, 16));
+    if (category) std::memcpy(key.data() + 16, category, strnlen(category, 4));
     return key;
 }
 
