@@ -194,12 +194,14 @@ TEST_F(Dialogs, SetupDialogsShowTheStartUpValues) {
          {"cbPedalCtrl", "<none>"}},
     };
     for (int k = 0; k < 4; ++k) {
-        scripted.modals.handlers.push_back([&, k](QDialog& d) {
-            for (const auto& [name, text] : expected[k])
-                EXPECT_EQ(Shown(d, name), text) << SetupDialogs[k].className << " " << name;
+        const SetupDialog& dialog = SetupDialogs[k];
+        const auto* shown = &expected[k];
+        scripted.modals.handlers.push_back([shown, &dialog](QDialog& d) {
+            for (const auto& [name, text] : *shown)
+                EXPECT_EQ(Shown(d, name), text) << dialog.className << " " << name;
         });
-        (f.*SetupDialogs[k].open)(nullptr);
-        EXPECT_EQ(scripted.modals.shown.back(), SetupDialogs[k].className);
+        (f.*dialog.open)(nullptr);
+        EXPECT_EQ(scripted.modals.shown.back(), dialog.className);
     }
 }
 
