@@ -92,71 +92,74 @@ TForm1::TForm1(QWidget* owner)
       ui(new Ui::TForm1) {
     Form1 = this;
     ui->setupUi(this);
-    BindControls();
     setFixedSize(1368, 736);
     setWindowTitle(QStringLiteral("Tolvar PC Editor"));
 
     // The program list: report view, three columns, rows dragged as a copy under our payload.
-    lvPrograms->setColumnCount(3);
-    lvPrograms->setHeaderLabels(
+    ui->lvPrograms->setColumnCount(3);
+    ui->lvPrograms->setHeaderLabels(
         {QStringLiteral("Prog"), QStringLiteral("Name"), QStringLiteral("Cat")});
-    lvPrograms->header()->setSectionsClickable(true);
-    lvPrograms->header()->setSectionsMovable(false);
-    lvPrograms->header()->setStretchLastSection(false);
-    lvPrograms->header()->setSortIndicatorShown(false);
-    lvPrograms->setSortingEnabled(false);
-    lvPrograms->setColumnWidth(0, 46);
-    lvPrograms->setColumnWidth(1, 122);
-    lvPrograms->setColumnWidth(ColumnCategory, CategoryWidth);
+    ui->lvPrograms->header()->setSectionsClickable(true);
+    ui->lvPrograms->header()->setSectionsMovable(false);
+    ui->lvPrograms->header()->setStretchLastSection(false);
+    ui->lvPrograms->header()->setSortIndicatorShown(false);
+    ui->lvPrograms->setSortingEnabled(false);
+    ui->lvPrograms->setColumnWidth(0, 46);
+    ui->lvPrograms->setColumnWidth(1, 122);
+    ui->lvPrograms->setColumnWidth(ColumnCategory, CategoryWidth);
     // Grid lines, and a selection that stays visible when the list loses the focus.
-    lvPrograms->setStyleSheet(QStringLiteral(
+    ui->lvPrograms->setStyleSheet(QStringLiteral(
         "QTreeView::item { border-right: 1px solid #d4d4d4; border-bottom: 1px solid #d4d4d4; }"
         "QTreeView::item:selected { background: palette(highlight); color: "
         "palette(highlighted-text); }"));
 
     // Compact tabs, so that the four sound banks fit above the list.
-    PatchBankTab->setStyleSheet(QStringLiteral(
+    ui->PatchBankTab->setStyleSheet(QStringLiteral(
         "QTabBar::tab { padding: 3px 4px; border: 1px solid palette(mid); border-bottom: none;"
         " background: palette(button); margin-top: 2px; }"
         "QTabBar::tab:selected { background: palette(base); margin-top: 0px; }"));
-    PatchBankTab->setExpanding(false);
+    ui->PatchBankTab->setExpanding(false);
     {
-        QSignalBlocker block(PatchBankTab);
+        QSignalBlocker block(ui->PatchBankTab);
         for (const char* text : {"Bank A", "Bank B", "Bank C", "Bank t"})
-            PatchBankTab->addTab(QString::fromLatin1(text));
-        PatchBankTab->setCurrentIndex(0);
+            ui->PatchBankTab->addTab(QString::fromLatin1(text));
+        ui->PatchBankTab->setCurrentIndex(0);
     }
     {
-        QSignalBlocker block(ProgramPage);
-        ProgramPage->setCurrentIndex(PageSounds);
+        QSignalBlocker block(ui->ProgramPage);
+        ui->ProgramPage->setCurrentIndex(PageSounds);
     }
 
     // The category shows the edit buffer's text once the page is refreshed, no list item.
-    cbCategory->setCurrentIndex(-1);
+    ui->cbCategory->setCurrentIndex(-1);
 
     // The list's popup menu; its shortcuts act while the list has the focus.
-    menuBank = new QMenu(this);
+    auto* menuBank = new QMenu(this);
     menuBank->setObjectName(QStringLiteral("menuBank"));
-    N3 = new QAction(this);
+    auto* N3 = new QAction(this);
     N3->setObjectName(QStringLiteral("N3"));
     N3->setSeparator(true);
-    N1 = new QAction(this);
+    auto* N1 = new QAction(this);
     N1->setObjectName(QStringLiteral("N1"));
     N1->setSeparator(true);
-    const QList<QAction*> entries{Copy,
-                                  Paste,
-                                  CopyBank,
-                                  PasteBank,
-                                  Copytoemptylocation1,
-                                  CopyProgramNamestoClipboard1,
+    const QList<QAction*> entries{ui->Copy,
+                                  ui->Paste,
+                                  ui->CopyBank,
+                                  ui->PasteBank,
+                                  ui->Copytoemptylocation1,
+                                  ui->CopyProgramNamestoClipboard1,
                                   N3,
-                                  LoadaProgram1,
-                                  SaveaProgram1,
+                                  ui->LoadaProgram1,
+                                  ui->SaveaProgram1,
                                   N1,
-                                  Initializeprogram1,
-                                  GetReferringPatches};
+                                  ui->Initializeprogram1,
+                                  ui->GetReferringPatches};
     menuBank->addActions(entries);
-    lvPrograms->addActions(entries);
+    ui->lvPrograms->addActions(entries);
+    connect(ui->lvPrograms, &QWidget::customContextMenuRequested, this,
+            [this, menuBank](const QPoint& pos) {
+                menuBank->popup(ui->lvPrograms->viewport()->mapToGlobal(pos));
+            });
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -176,110 +179,12 @@ TForm1::~TForm1() {
     DrumsCopyBuffer.clear();
     MultiCopyBuffer.clear();
     SoundCopyBuffer.clear();
-    delete ui;
-    ui = nullptr;
     if (Form1 == this) Form1 = nullptr;
 }
 
-void TForm1::BindControls() {
-#define TAKE(name) name = ui->name
-    TAKE(lblMidiIn);
-    TAKE(lblMidiOut);
-    TAKE(lblDeviceId);
-    TAKE(cbMidiIn);
-    TAKE(cbMidiOut);
-    TAKE(udDeviceId);
-    TAKE(BtnConnect);
-    TAKE(BtnDisconnect);
-    TAKE(BtnTest1);
-    TAKE(BtnTest2);
-    TAKE(BtnTest3);
-    TAKE(BtnTest4);
-    TAKE(BtnUpdateSorting);
-    TAKE(PatchBankTab);
-    TAKE(lvPrograms);
-    TAKE(Copy);
-    TAKE(Paste);
-    TAKE(CopyBank);
-    TAKE(PasteBank);
-    TAKE(Copytoemptylocation1);
-    TAKE(CopyProgramNamestoClipboard1);
-    TAKE(LoadaProgram1);
-    TAKE(SaveaProgram1);
-    TAKE(Initializeprogram1);
-    TAKE(GetReferringPatches);
-    TAKE(pgProgramList);
-    TAKE(BitBtnClose);
-    TAKE(BtnAbout);
-    TAKE(BtnLoadBank);
-    TAKE(BtnLoadAll);
-    TAKE(BtnLoadSingle);
-    TAKE(BtnSaveBank);
-    TAKE(BtnSaveAll);
-    TAKE(BtnSaveSingle);
-    TAKE(BtnApplyChanges);
-    TAKE(BitBtnInitBuffer);
-    TAKE(BtnGetEditBuffer);
-    TAKE(BtnGetProgramRange);
-    TAKE(BtnGetGlobals);
-    TAKE(BtnGetAll);
-    TAKE(BtnSetEditBuffer);
-    TAKE(BtnSetProgramRange);
-    TAKE(BtnSetGlobals);
-    TAKE(BtnSetAll);
-    TAKE(GroupBox1);
-    TAKE(gbInitInstSettings);
-    TAKE(BitBtnKeyboardSetup);
-    TAKE(BitBtnPedalCVSetup);
-    TAKE(BitBtnDisplaySetup);
-    TAKE(BitBtnControllersSetup);
-    TAKE(ProgramPage);
-    TAKE(TabSound);
-    TAKE(TabMulti);
-    TAKE(TabDrums);
-    TAKE(gbOscillators);
-    TAKE(gbMixer);
-    TAKE(gbFilter);
-    TAKE(gbAmp);
-    TAKE(gbLFO);
-    TAKE(gbAmpEnvelope);
-    TAKE(gbFltEnvelope);
-    TAKE(gbEnvelope3);
-    TAKE(gbEnvelope4);
-    TAKE(gbModifier);
-    TAKE(gbFastModMatrix);
-    TAKE(gbStdModMatrix);
-    TAKE(gbVoices);
-    TAKE(gbPitchMod);
-    TAKE(gbGlide);
-    TAKE(cbPorta);
-    TAKE(gbFX1);
-    TAKE(pcFX1);
-    TAKE(gbFX2);
-    TAKE(pcFX2);
-    TAKE(gbArpeggiator);
-    TAKE(ebName);
-    TAKE(cbCategory);
-    TAKE(BitBtnEditArp);
-    TAKE(ebMultiName);
-    TAKE(udMultiVolume);
-    TAKE(cbMultiTempo);
-    TAKE(gbMultiControllers);
-    TAKE(gbMulti);
-    TAKE(ebDrumsName);
-    TAKE(DrumLinesPanel);
-    TAKE(gbFX1D);
-    TAKE(pcFX1D);
-    TAKE(gbFX2D);
-    TAKE(pcFX2D);
-    TAKE(gbArpeggiatorD);
-    TAKE(BitBtnArtDrumsEdit);
-#undef TAKE
-}
-
 void TForm1::FillPortLists() {
-    FillPortList(cbMidiIn, midiIn.get());
-    FillPortList(cbMidiOut, midiOut.get());
+    FillPortList(ui->cbMidiIn, midiIn.get());
+    FillPortList(ui->cbMidiOut, midiOut.get());
 }
 
 void TForm1::WireHandlers() {
@@ -289,41 +194,39 @@ void TForm1::WireHandlers() {
                 [this, button, handler] { Guarded([&] { (this->*handler)(button); }); });
     };
 
-    connect(ProgramPage, &QTabWidget::currentChanged, this,
-            [this](int) { Guarded([&] { ProgramPageChange(ProgramPage); }); });
-    connect(PatchBankTab, &QTabBar::currentChanged, this,
-            [this](int) { Guarded([&] { PatchBankTabChange(PatchBankTab); }); });
-    connect(lvPrograms, &QTreeWidget::itemSelectionChanged, this,
-            [this] { Guarded([&] { lvProgramsSelectItem(lvPrograms); }); });
-    connect(lvPrograms->header(), &QHeaderView::sectionClicked, this,
-            [this](int column) { Guarded([&] { lvProgramsColumnClick(lvPrograms, column); }); });
-    connect(lvPrograms, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        menuBank->popup(lvPrograms->viewport()->mapToGlobal(pos));
+    connect(ui->ProgramPage, &QTabWidget::currentChanged, this,
+            [this](int) { Guarded([&] { ProgramPageChange(ui->ProgramPage); }); });
+    connect(ui->PatchBankTab, &QTabBar::currentChanged, this,
+            [this](int) { Guarded([&] { PatchBankTabChange(ui->PatchBankTab); }); });
+    connect(ui->lvPrograms, &QTreeWidget::itemSelectionChanged, this,
+            [this] { Guarded([&] { lvProgramsSelectItem(ui->lvPrograms); }); });
+    connect(ui->lvPrograms->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        Guarded([&] { lvProgramsColumnClick(ui->lvPrograms, column); });
     });
-    lvPrograms->dragOverHandler = [this](QObject* source, const QPoint& pos, bool& accept) {
-        lvProgramsDragOver(lvPrograms, source, pos, accept);
+    ui->lvPrograms->dragOverHandler = [this](QObject* source, const QPoint& pos, bool& accept) {
+        lvProgramsDragOver(ui->lvPrograms, source, pos, accept);
     };
-    lvPrograms->dropHandler = [this](QObject* source, int x, int y) {
-        lvProgramsDragDrop(lvPrograms, source, x, y);
+    ui->lvPrograms->dropHandler = [this](QObject* source, int x, int y) {
+        lvProgramsDragDrop(ui->lvPrograms, source, x, y);
     };
 
-    connect(BitBtnClose, &QPushButton::clicked, this, [this] { close(); });
-    click(BtnAbout, &TForm1::BtnAboutClick);
+    connect(ui->BitBtnClose, &QPushButton::clicked, this, [this] { close(); });
+    click(ui->BtnAbout, &TForm1::BtnAboutClick);
 
-    click(BtnConnect, &TForm1::BtnConnectClick);
-    click(BtnDisconnect, &TForm1::BtnDisconnectClick);
-    click(BtnGetEditBuffer, &TForm1::BtnGetEditBufferClick);
-    click(BtnGetProgramRange, &TForm1::BtnGetProgramRangeClick);
-    click(BtnGetGlobals, &TForm1::BtnGetGlobalsClick);
-    click(BtnGetAll, &TForm1::BtnGetAllClick);
-    click(BtnSetEditBuffer, &TForm1::BtnSetEditBufferClick);
-    click(BtnSetProgramRange, &TForm1::BtnSetProgramRangeClick);
-    click(BtnSetGlobals, &TForm1::BtnSetGlobalsClick);
-    click(BtnSetAll, &TForm1::BtnSetAllClick);
-    click(BtnTest1, &TForm1::BtnTest1Click);
-    click(BtnTest2, &TForm1::BtnTest2Click);
-    click(BtnTest3, &TForm1::BtnTest3Click);
-    click(BtnTest4, &TForm1::BtnTest4Click);
+    click(ui->BtnConnect, &TForm1::BtnConnectClick);
+    click(ui->BtnDisconnect, &TForm1::BtnDisconnectClick);
+    click(ui->BtnGetEditBuffer, &TForm1::BtnGetEditBufferClick);
+    click(ui->BtnGetProgramRange, &TForm1::BtnGetProgramRangeClick);
+    click(ui->BtnGetGlobals, &TForm1::BtnGetGlobalsClick);
+    click(ui->BtnGetAll, &TForm1::BtnGetAllClick);
+    click(ui->BtnSetEditBuffer, &TForm1::BtnSetEditBufferClick);
+    click(ui->BtnSetProgramRange, &TForm1::BtnSetProgramRangeClick);
+    click(ui->BtnSetGlobals, &TForm1::BtnSetGlobalsClick);
+    click(ui->BtnSetAll, &TForm1::BtnSetAllClick);
+    click(ui->BtnTest1, &TForm1::BtnTest1Click);
+    click(ui->BtnTest2, &TForm1::BtnTest2Click);
+    click(ui->BtnTest3, &TForm1::BtnTest3Click);
+    click(ui->BtnTest4, &TForm1::BtnTest4Click);
     connect(Timer1, &QTimer::timeout, this, [this] { Guarded([&] { Timer1Timer(Timer1); }); });
 }
 
@@ -337,7 +240,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::FormActivate() {
-    for (QTabWidget* pc : {pcFX1, pcFX2, pcFX1D, pcFX2D}) {
+    for (QTabWidget* pc : {ui->pcFX1, ui->pcFX2, ui->pcFX1D, ui->pcFX2D}) {
         QSignalBlocker block(pc);
         pc->update();
         pc->setCurrentIndex(1);
@@ -363,30 +266,30 @@ void TForm1::BtnAboutClick(QObject*) {
 // ---- Program list
 
 void TForm1::FillProgramList() {
-    const int page = ProgramPage->currentIndex();
-    const int tab = std::max(0, PatchBankTab->currentIndex());
+    const int page = ui->ProgramPage->currentIndex();
+    const int tab = std::max(0, ui->PatchBankTab->currentIndex());
 
-    lvPrograms->setUpdatesEnabled(false);
-    lvPrograms->clear();
+    ui->lvPrograms->setUpdatesEnabled(false);
+    ui->lvPrograms->clear();
     QList<QTreeWidgetItem*> rows;
     if (page == PageSounds) {
-        lvPrograms->setColumnHidden(ColumnCategory, false);
-        lvPrograms->setColumnWidth(ColumnCategory, CategoryWidth);
+        ui->lvPrograms->setColumnHidden(ColumnCategory, false);
+        ui->lvPrograms->setColumnWidth(ColumnCategory, CategoryWidth);
         for (int i = tab * 100; i < tab * 100 + 100 && i < SoundCount; ++i)
             rows << MakeRow(TableText(SoundSlotNames, i), &Sounds[i], Sounds[i].GetName(),
                             Sounds[i].GetCategory());
     } else if (page == PageMultis) {
-        lvPrograms->setColumnHidden(ColumnCategory, true);
+        ui->lvPrograms->setColumnHidden(ColumnCategory, true);
         for (int i = tab * 100; i < tab * 100 + 100 && i < MultiCount; ++i)
             rows << MakeRow(TableText(MultiSlotNames, i), &Multis[i], Multis[i].GetName(), nullptr);
     } else if (page == PageDrums) {
-        lvPrograms->setColumnHidden(ColumnCategory, true);
+        ui->lvPrograms->setColumnHidden(ColumnCategory, true);
         for (int i = tab * 20; i < tab * 20 + 20 && i < DrumMapCount; ++i)
             rows << MakeRow(TableText(DrumSlotNames, i), &DrumMaps[i], DrumMaps[i].GetName(),
                             nullptr);
     }
-    lvPrograms->addTopLevelItems(rows);
-    lvPrograms->setUpdatesEnabled(true);
+    ui->lvPrograms->addTopLevelItems(rows);
+    ui->lvPrograms->setUpdatesEnabled(true);
 }
 
 RavadEElement* TForm1::RowProgram(const QTreeWidgetItem* Row) {
@@ -394,10 +297,40 @@ RavadEElement* TForm1::RowProgram(const QTreeWidgetItem* Row) {
     return static_cast<RavadEElement*>(Row->data(0, Qt::UserRole).value<void*>());
 }
 
+int TForm1::PageBankTab(int page) const {
+    switch (page) {
+        case PageSounds:
+            return SoundBankTab;
+        case PageMultis:
+            return MultiBankTab;
+        case PageDrums:
+            return DrumsBankTab;
+        default:
+            return 0;
+    }
+}
+
+void TForm1::ShowStoredProgram(const RavadEElement* program) {
+    for (int row = 0; row < ui->lvPrograms->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = ui->lvPrograms->topLevelItem(row);
+        if (RowProgram(item) != program) continue;
+        item->setText(1, QString::fromLatin1(program->GetName()));
+        if (ui->ProgramPage->currentIndex() == PageSounds)
+            item->setText(
+                ColumnCategory,
+                QString::fromLatin1(static_cast<const RavadESound*>(program)->GetCategory()));
+        return;
+    }
+}
+
+void TForm1::ShowReceiveProgress(int value) {
+    ui->pgProgramList->setValue(value);
+}
+
 std::vector<QTreeWidgetItem*> TForm1::SelectedRowsInDisplayOrder() const {
     std::vector<QTreeWidgetItem*> rows;
-    for (int i = 0; i < lvPrograms->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = lvPrograms->topLevelItem(i);
+    for (int i = 0; i < ui->lvPrograms->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = ui->lvPrograms->topLevelItem(i);
         if (row->isSelected()) rows.push_back(row);
     }
     return rows;
@@ -417,8 +350,8 @@ void TForm1::lvProgramsColumnClick(QObject*, int Column) {
     SortAscending = Column == SortColumn ? !SortAscending : true;
     SortColumn = Column;
     std::vector<QTreeWidgetItem*> rows;
-    for (int i = 0; i < lvPrograms->topLevelItemCount(); ++i)
-        rows.push_back(lvPrograms->topLevelItem(i));
+    for (int i = 0; i < ui->lvPrograms->topLevelItemCount(); ++i)
+        rows.push_back(ui->lvPrograms->topLevelItem(i));
     std::stable_sort(rows.begin(), rows.end(),
                      [this](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
                          return lvProgramsCompare(a, b) < 0;
@@ -428,40 +361,42 @@ void TForm1::lvProgramsColumnClick(QObject*, int Column) {
 
 void TForm1::ReorderRows(const std::vector<QTreeWidgetItem*>& order, bool keepSelection) {
     const QList<QTreeWidgetItem*> selected =
-        keepSelection ? lvPrograms->selectedItems() : QList<QTreeWidgetItem*>();
-    QTreeWidgetItem* current = keepSelection ? lvPrograms->currentItem() : nullptr;
+        keepSelection ? ui->lvPrograms->selectedItems() : QList<QTreeWidgetItem*>();
+    QTreeWidgetItem* current = keepSelection ? ui->lvPrograms->currentItem() : nullptr;
 
-    QSignalBlocker block(lvPrograms);
-    lvPrograms->setUpdatesEnabled(false);
-    for (int i = lvPrograms->topLevelItemCount() - 1; i >= 0; --i) lvPrograms->takeTopLevelItem(i);
-    lvPrograms->addTopLevelItems(QList<QTreeWidgetItem*>(order.begin(), order.end()));
-    lvPrograms->clearSelection();
-    if (current) lvPrograms->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
+    QSignalBlocker block(ui->lvPrograms);
+    ui->lvPrograms->setUpdatesEnabled(false);
+    for (int i = ui->lvPrograms->topLevelItemCount() - 1; i >= 0; --i)
+        ui->lvPrograms->takeTopLevelItem(i);
+    ui->lvPrograms->addTopLevelItems(QList<QTreeWidgetItem*>(order.begin(), order.end()));
+    ui->lvPrograms->clearSelection();
+    if (current) ui->lvPrograms->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
     for (QTreeWidgetItem* row : selected) row->setSelected(true);
-    lvPrograms->setUpdatesEnabled(true);
+    ui->lvPrograms->setUpdatesEnabled(true);
 }
 
 void TForm1::lvProgramsDragOver(QObject*, QObject* Source, const QPoint&, bool& Accept) {
-    Accept = Source == lvPrograms;
+    Accept = Source == ui->lvPrograms;
 }
 
 void TForm1::lvProgramsDragDrop(QObject*, QObject* Source, int, int Y) {
-    if (Source != lvPrograms) return;
+    if (Source != ui->lvPrograms) return;
     const std::vector<QTreeWidgetItem*> moved = SelectedRowsInDisplayOrder();
     if (moved.empty()) return;
 
     // A target that is moved itself gives way to the first row below it that stays.
-    QTreeWidgetItem* target = lvPrograms->RowAtY(Y);
+    QTreeWidgetItem* target = ui->lvPrograms->RowAtY(Y);
     if (target && target->isSelected()) {
-        const int at = lvPrograms->indexOfTopLevelItem(target);
+        const int at = ui->lvPrograms->indexOfTopLevelItem(target);
         target = nullptr;
-        for (int i = at + 1; i < lvPrograms->topLevelItemCount() && !target; ++i)
-            if (!lvPrograms->topLevelItem(i)->isSelected()) target = lvPrograms->topLevelItem(i);
+        for (int i = at + 1; i < ui->lvPrograms->topLevelItemCount() && !target; ++i)
+            if (!ui->lvPrograms->topLevelItem(i)->isSelected())
+                target = ui->lvPrograms->topLevelItem(i);
     }
 
     std::vector<QTreeWidgetItem*> order;
-    for (int i = 0; i < lvPrograms->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = lvPrograms->topLevelItem(i);
+    for (int i = 0; i < ui->lvPrograms->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = ui->lvPrograms->topLevelItem(i);
         if (row->isSelected()) continue;
         if (row == target) order.insert(order.end(), moved.begin(), moved.end());
         order.push_back(row);
@@ -469,39 +404,39 @@ void TForm1::lvProgramsDragDrop(QObject*, QObject* Source, int, int Y) {
     if (!target) order.insert(order.end(), moved.begin(), moved.end());
 
     ReorderRows(order, false);
-    lvProgramsSelectItem(lvPrograms);
+    lvProgramsSelectItem(ui->lvPrograms);
 }
 
 void TForm1::ProgramPageChange(QObject*) {
-    const int page = ProgramPage->currentIndex();
+    const int page = ui->ProgramPage->currentIndex();
     {
-        QSignalBlocker block(PatchBankTab);
-        PatchBankTab->setEnabled(false);
-        while (PatchBankTab->count() > 0) PatchBankTab->removeTab(0);
+        QSignalBlocker block(ui->PatchBankTab);
+        ui->PatchBankTab->setEnabled(false);
+        while (ui->PatchBankTab->count() > 0) ui->PatchBankTab->removeTab(0);
         if (page == PageSounds) {
             for (const char* text : {"Bank A", "Bank B", "Bank C", "Bank t"})
-                PatchBankTab->addTab(QString::fromLatin1(text));
-            PatchBankTab->setCurrentIndex(SoundBankTab);
-            GetReferringPatches->setVisible(true);
+                ui->PatchBankTab->addTab(QString::fromLatin1(text));
+            ui->PatchBankTab->setCurrentIndex(SoundBankTab);
+            ui->GetReferringPatches->setVisible(true);
         } else if (page == PageMultis) {
             for (const char* text : {"Bank M", "Bank t"})
-                PatchBankTab->addTab(QString::fromLatin1(text));
-            PatchBankTab->setCurrentIndex(MultiBankTab);
-            GetReferringPatches->setVisible(false);
+                ui->PatchBankTab->addTab(QString::fromLatin1(text));
+            ui->PatchBankTab->setCurrentIndex(MultiBankTab);
+            ui->GetReferringPatches->setVisible(false);
         } else if (page == PageDrums) {
             for (const char* text : {"Bank D", "Bank t"})
-                PatchBankTab->addTab(QString::fromLatin1(text));
-            PatchBankTab->setCurrentIndex(DrumsBankTab);
-            GetReferringPatches->setVisible(true);
+                ui->PatchBankTab->addTab(QString::fromLatin1(text));
+            ui->PatchBankTab->setCurrentIndex(DrumsBankTab);
+            ui->GetReferringPatches->setVisible(true);
         }
-        PatchBankTab->setEnabled(true);
+        ui->PatchBankTab->setEnabled(true);
     }
     FillProgramList();
 }
 
 void TForm1::PatchBankTabChange(QObject*) {
-    const int tab = PatchBankTab->currentIndex();
-    switch (ProgramPage->currentIndex()) {
+    const int tab = ui->PatchBankTab->currentIndex();
+    switch (ui->ProgramPage->currentIndex()) {
         case PageSounds:
             SoundBankTab = tab;
             break;

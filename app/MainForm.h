@@ -2,35 +2,22 @@
 // The main window: edit buffers, program list with bank tabs, editor pages and the
 // transfer and file buttons.
 //
-// Every control of the window is a public member named as in the form (MainForm.ui); a
-// control added to the form later gets a member here and a line in BindControls. Handlers take
-// the sending object first. Programmatic changes of ProgramPage, PatchBankTab or the effect
-// page controls are made with their signals blocked, so only the user's choice runs a handler.
+// The form (MainForm.ui) is private: member code reaches a control through `ui->Name`, tests
+// find it by its object name. Handlers take the sending object first. Programmatic changes of
+// ProgramPage, PatchBankTab or the effect page controls are made with their signals blocked, so
+// only the user's choice runs a handler.
 
-#include <QPoint>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 #include "model/RavadEElement.h"
 #include "ui/ByteBinder.h"
 
-class QAction;
-class QCheckBox;
 class QCloseEvent;
-class QComboBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QProgressBar;
-class QPushButton;
-class QSpinBox;
-class QTabBar;
-class QTabWidget;
+class QPoint;
 class QTimer;
 class QTreeWidgetItem;
-class ProgramListView;
 
 class TFrameDrumLine;
 class TFrameMultiChnStrip;
@@ -57,21 +44,10 @@ public:
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
 
-    // ---- State (all last for the run only)
+    // ---- State the transfers and other units use (all last for the run only)
     RavadESound EditSound;
     RavadEMulti EditMulti;
     RavadEDrums EditDrums;
-    std::vector<RavadESound> SoundCopyBuffer;
-    std::vector<RavadEMulti> MultiCopyBuffer;
-    std::vector<RavadEDrums> DrumsCopyBuffer;
-    int SoundBankTab = 0;  // 0..3: banks A, B, C, t
-    int MultiBankTab = 0;  // 0..1: banks M, t
-    int DrumsBankTab = 0;  // 0..1: banks D, t
-    int SoundCopiedBank = -1;
-    int MultiCopiedBank = -1;
-    int DrumsCopiedBank = -1;
-    bool SortAscending = true;
-    int SortColumn = 0;  // 0 slot label, 1 name, 2 category
     bool ProgramsMoved = false;
     bool SendingAll = false;
     // Frames only pointed at; they are children of the window.
@@ -80,113 +56,6 @@ public:
     std::vector<TFrameFastMod*> FastModSlots;
     std::vector<TFrameStdMod*> StdModSlots;
 
-    // ---- Controls
-    Ui::TForm1* ui = nullptr;  // the form's generated part; every control is also a member below
-    // connection
-    QLabel* lblMidiIn = nullptr;
-    QLabel* lblMidiOut = nullptr;
-    QLabel* lblDeviceId = nullptr;
-    QComboBox* cbMidiIn = nullptr;   // item data: the port number
-    QComboBox* cbMidiOut = nullptr;  // item data: the port number
-    QSpinBox* udDeviceId = nullptr;
-    QPushButton* BtnConnect = nullptr;
-    QPushButton* BtnDisconnect = nullptr;
-    QPushButton* BtnTest1 = nullptr;
-    QPushButton* BtnTest2 = nullptr;
-    QPushButton* BtnTest3 = nullptr;
-    QPushButton* BtnTest4 = nullptr;
-    // program list
-    QPushButton* BtnUpdateSorting = nullptr;
-    QTabBar* PatchBankTab = nullptr;
-    ProgramListView* lvPrograms = nullptr;  // row data (Qt::UserRole): RavadEElement* in the image
-    QMenu* menuBank = nullptr;
-    QAction* Copy = nullptr;
-    QAction* Paste = nullptr;
-    QAction* CopyBank = nullptr;
-    QAction* PasteBank = nullptr;
-    QAction* Copytoemptylocation1 = nullptr;
-    QAction* CopyProgramNamestoClipboard1 = nullptr;
-    QAction* N3 = nullptr;
-    QAction* LoadaProgram1 = nullptr;
-    QAction* SaveaProgram1 = nullptr;
-    QAction* N1 = nullptr;
-    QAction* Initializeprogram1 = nullptr;
-    QAction* GetReferringPatches = nullptr;
-    QProgressBar* pgProgramList = nullptr;
-    QPushButton* BitBtnClose = nullptr;
-    QPushButton* BtnAbout = nullptr;
-    // buffer and file buttons
-    QPushButton* BtnLoadBank = nullptr;
-    QPushButton* BtnLoadAll = nullptr;
-    QPushButton* BtnLoadSingle = nullptr;
-    QPushButton* BtnSaveBank = nullptr;
-    QPushButton* BtnSaveAll = nullptr;
-    QPushButton* BtnSaveSingle = nullptr;
-    QPushButton* BtnApplyChanges = nullptr;
-    QPushButton* BitBtnInitBuffer = nullptr;
-    // transfer buttons
-    QPushButton* BtnGetEditBuffer = nullptr;
-    QPushButton* BtnGetProgramRange = nullptr;
-    QPushButton* BtnGetGlobals = nullptr;
-    QPushButton* BtnGetAll = nullptr;
-    QPushButton* BtnSetEditBuffer = nullptr;
-    QPushButton* BtnSetProgramRange = nullptr;
-    QPushButton* BtnSetGlobals = nullptr;
-    QPushButton* BtnSetAll = nullptr;
-    QTimer* Timer1 = nullptr;  // stopped until "Set All" starts it
-    // globals
-    QGroupBox* GroupBox1 = nullptr;
-    QGroupBox* gbInitInstSettings = nullptr;
-    QPushButton* BitBtnKeyboardSetup = nullptr;
-    QPushButton* BitBtnPedalCVSetup = nullptr;
-    QPushButton* BitBtnDisplaySetup = nullptr;
-    QPushButton* BitBtnControllersSetup = nullptr;
-    // editor pages
-    QTabWidget* ProgramPage = nullptr;
-    QWidget* TabSound = nullptr;
-    QWidget* TabMulti = nullptr;
-    QWidget* TabDrums = nullptr;
-    // sound page
-    QGroupBox* gbOscillators = nullptr;
-    QGroupBox* gbMixer = nullptr;
-    QGroupBox* gbFilter = nullptr;
-    QGroupBox* gbAmp = nullptr;
-    QGroupBox* gbLFO = nullptr;
-    QGroupBox* gbAmpEnvelope = nullptr;
-    QGroupBox* gbFltEnvelope = nullptr;
-    QGroupBox* gbEnvelope3 = nullptr;
-    QGroupBox* gbEnvelope4 = nullptr;
-    QGroupBox* gbModifier = nullptr;
-    QGroupBox* gbFastModMatrix = nullptr;
-    QGroupBox* gbStdModMatrix = nullptr;
-    QGroupBox* gbVoices = nullptr;
-    QGroupBox* gbPitchMod = nullptr;
-    QGroupBox* gbGlide = nullptr;
-    QCheckBox* cbPorta = nullptr;
-    QGroupBox* gbFX1 = nullptr;
-    QTabWidget* pcFX1 = nullptr;
-    QGroupBox* gbFX2 = nullptr;
-    QTabWidget* pcFX2 = nullptr;
-    QGroupBox* gbArpeggiator = nullptr;
-    QLineEdit* ebName = nullptr;
-    QComboBox* cbCategory = nullptr;
-    QPushButton* BitBtnEditArp = nullptr;
-    // multi page
-    QLineEdit* ebMultiName = nullptr;
-    QSpinBox* udMultiVolume = nullptr;
-    QComboBox* cbMultiTempo = nullptr;
-    QGroupBox* gbMultiControllers = nullptr;
-    QGroupBox* gbMulti = nullptr;
-    // drum map page
-    QLineEdit* ebDrumsName = nullptr;
-    QFrame* DrumLinesPanel = nullptr;
-    QGroupBox* gbFX1D = nullptr;
-    QTabWidget* pcFX1D = nullptr;
-    QGroupBox* gbFX2D = nullptr;
-    QTabWidget* pcFX2D = nullptr;
-    QGroupBox* gbArpeggiatorD = nullptr;
-    QPushButton* BitBtnArtDrumsEdit = nullptr;
-
     // ---- Activation refresh: run after the first show and after each of our modal dialogs.
     void FormActivate();
 
@@ -194,7 +63,7 @@ public:
     void FillProgramList();
     void lvProgramsSelectItem(QObject* Sender);
     void lvProgramsColumnClick(QObject* Sender, int Column);
-    // < 0, 0 or > 0 by the current SortColumn and SortAscending.
+    // < 0, 0 or > 0 by the current sort column and direction.
     int lvProgramsCompare(const QTreeWidgetItem* Item1, const QTreeWidgetItem* Item2) const;
     void lvProgramsDragOver(QObject* Sender, QObject* Source, const QPoint& Pos, bool& Accept);
     // X, Y: drop point in the list's viewport.
@@ -205,8 +74,20 @@ public:
     std::vector<QTreeWidgetItem*> SelectedRowsInDisplayOrder() const;
     // The program object a row stands for (never a copy), or nullptr.
     static RavadEElement* RowProgram(const QTreeWidgetItem* Row);
+    // The sort the last column click chose: column (0 slot label, 1 name, 2 category) and
+    // direction.
+    int SortedColumn() const { return SortColumn; }
+    bool SortedAscending() const { return SortAscending; }
+    // The bank tab a page (0 sounds, 1 multis, 2 drum maps) shows when it is opened.
+    int PageBankTab(int page) const;
 
     void BtnAboutClick(QObject* Sender);
+
+    // ---- What the receive shows (midi/MidiInCallback.cpp)
+    // The row that shows program, if the list shows it, takes its new name (and category).
+    void ShowStoredProgram(const RavadEElement* program);
+    // The main progress bar's position during a bulk receive.
+    void ShowReceiveProgress(int value);
 
     // ---- Connection and transfers (midi/MainFormMidi.cpp)
     void UpdateControlStates();
@@ -295,11 +176,28 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void BindControls();
     void FillPortLists();
     void WireHandlers();
     // Puts rows into the list in the given order, keeping selection and current row.
     void ReorderRows(const std::vector<QTreeWidgetItem*>& order, bool keepSelection);
+    // Ends a Set All that cannot go on; the PC order still differs from the instrument's.
+    void StopSetAll();
+
+    std::unique_ptr<Ui::TForm1> ui;  // the form's generated part: every control
+    QTimer* Timer1 = nullptr;        // stopped until "Set All" starts it
+
+    // The librarian's copy buffers and the bank each came from (-1: none).
+    std::vector<RavadESound> SoundCopyBuffer;
+    std::vector<RavadEMulti> MultiCopyBuffer;
+    std::vector<RavadEDrums> DrumsCopyBuffer;
+    int SoundCopiedBank = -1;
+    int MultiCopiedBank = -1;
+    int DrumsCopiedBank = -1;
+    int SoundBankTab = 0;  // 0..3: banks A, B, C, t
+    int MultiBankTab = 0;  // 0..1: banks M, t
+    int DrumsBankTab = 0;  // 0..1: banks D, t
+    bool SortAscending = true;
+    int SortColumn = 0;  // 0 slot label, 1 name, 2 category
 };
 
 // The one main window, set while it exists.

@@ -24,7 +24,10 @@
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/Named.h"
 #include "tests/support/SimProcess.h"
+#include "tests/support/SysExDumps.h"
 
 namespace {
 
@@ -74,21 +77,19 @@ private:
     bool open = false;
 };
 
+MidiMsg Data(int size, int seed) {
+    MidiMsg data(static_cast<std::size_t>(size));
+    for (int i = 0; i < size; ++i) data[i] = static_cast<unsigned char>((seed + i * 3) & 0x7F);
+    return data;
+}
+
 MidiMsg Dump(unsigned char id, unsigned char bank, unsigned char number, int seed) {
-    MidiMsg m = {0xF0, 0x3E, 0x10, 0x00, id, bank, number};
-    const int size = id == 0x10 ? 383 : id == 0x14 ? GlobalParamsSize : 384;
-    if (id == 0x14) m.resize(5);
-    for (int i = 0; i < size; ++i) m.push_back(static_cast<unsigned char>((seed + i * 3) & 0x7F));
-    unsigned sum = 0;
-    for (std::size_t i = 4; i < m.size(); ++i) sum += m[i];
-    m.push_back(static_cast<unsigned char>(sum & 0x7F));
-    m.push_back(0xF7);
-    return m;
+    return ProgramDump(id, bank, number, Data(id == 0x10 ? 383 : 384, seed));
 }
 
 // The instrument's answer to Get All: global, 300 sounds, 100 multis, 20 drum maps.
 std::vector<MidiMsg> WholeMemory(int seed) {
-    std::vector<MidiMsg> all{Dump(0x14, 0, 0, seed)};
+    std::vector<MidiMsg> all{GlobalDump(Data(GlobalParamsSize, seed))};
     for (int s = 0; s < 300; ++s)
         all.push_back(Dump(0x10, static_cast<unsigned char>(s / 100),
                            static_cast<unsigned char>(s % 100), seed + s));
@@ -97,16 +98,6 @@ std::vector<MidiMsg> WholeMemory(int seed) {
     for (int s = 0; s < 20; ++s)
         all.push_back(Dump(0x12, 0, static_cast<unsigned char>(s), seed + s));
     return all;
-}
-
-bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
 }
 
 // UI-thread time per dump of a Get All answer that arrived while the UI thread was busy: every
@@ -120,13 +111,13 @@ void BM_FloodHandling(benchmark::State& state) {
     auto form = std::make_unique<TForm1>();
     form->show();
     form->FormActivate();
-    form->BtnConnect->click();
+    Named<QPushButton>(*form, "BtnConnect")->click();
     const std::vector<MidiMsg> answer = WholeMemory(1);
 
     double totalSeconds = 0;
     for (auto _ : state) {
         ResetMidiInState();
-        form->BtnGetAll->click();
+        Named<QPushButton>(*form, "BtnGetAll")->click();
         in->Flood(&answer);
         in->Join();  // everything waits in the hand-over queue now
         QElapsedTimer timer;
@@ -139,7 +130,7 @@ void BM_FloodHandling(benchmark::State& state) {
     }
     state.counters["us_per_dump"] =
         benchmark::Counter(totalSeconds * 1e6 / (421.0 * static_cast<double>(state.iterations())));
-    form->BtnDisconnect->click();
+    Named<QPushButton>(*form, "BtnDisconnect")->click();
     form.reset();
     ResetMidiInState();
     midiOut.reset();
@@ -162,15 +153,17 @@ struct JackSession {
         form = std::make_unique<TForm1>();
         form->show();
         form->FormActivate();
-        const int in = form->cbMidiIn->findText(QString::fromStdString(sim.OutputPortName()));
-        const int out = form->cbMidiOut->findText(QString::fromStdString(sim.InputPortName()));
+        const int in = Named<QComboBox>(*form, "cbMidiIn")
+                           ->findText(QString::fromStdString(sim.OutputPortName()));
+        const int out = Named<QComboBox>(*form, "cbMidiOut")
+                            ->findText(QString::fromStdString(sim.InputPortName()));
         if (in < 0 || out < 0) {
             error = "simulator ports not listed";
             return false;
         }
-        form->cbMidiIn->setCurrentIndex(in);
-        form->cbMidiOut->setCurrentIndex(out);
-        form->BtnConnect->click();
+        Named<QComboBox>(*form, "cbMidiIn")->setCurrentIndex(in);
+        Named<QComboBox>(*form, "cbMidiOut")->setCurrentIndex(out);
+        Named<QPushButton>(*form, "BtnConnect")->click();
         if (!midiIn->isPortOpen() || !midiOut->isPortOpen()) {
             error = "ports did not open";
             return false;
@@ -178,7 +171,7 @@ struct JackSession {
         return true;
     }
     ~JackSession() {
-        if (form) form->BtnDisconnect->click();
+        if (form) Named<QPushButton>(*form, "BtnDisconnect")->click();
         form.reset();
         DestroyMidiPorts();
         ResetMidiInState();
@@ -197,13 +190,13 @@ void BM_GetAllOverJack(benchmark::State& state) {
         ResetMidiInState();
         QElapsedTimer timer;
         timer.start();
-        session.form->BtnGetAll->click();
+        Named<QPushButton>(*session.form, "BtnGetAll")->click();
         // The whole answer takes a few seconds; a receive still short after 20 s has lost dumps.
         ProcessEventsUntil([] { return BulkReceiveState::Active == 0; }, 20000);
         state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) * 1e-9);
         lost += 421 - BulkReceiveState::Received;
-        if (BulkReceiveState::Active) session.form->BtnDisconnect->click();
-        if (!midiIn->isPortOpen()) session.form->BtnConnect->click();
+        if (BulkReceiveState::Active) Named<QPushButton>(*session.form, "BtnDisconnect")->click();
+        if (!midiIn->isPortOpen()) Named<QPushButton>(*session.form, "BtnConnect")->click();
     }
     state.counters["lost_dumps"] = lost / static_cast<double>(state.iterations());
 }
@@ -224,7 +217,7 @@ void BM_SetAllOverJack(benchmark::State& state) {
         session.sim.Ok("reset-stats");
         QElapsedTimer timer;
         timer.start();
-        session.form->BtnSetAll->click();
+        Named<QPushButton>(*session.form, "BtnSetAll")->click();
         ProcessEventsUntil([&] { return !session.form->SendingAll; }, 60000);
         state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) * 1e-9);
         session.sim.WaitIdle(5000);

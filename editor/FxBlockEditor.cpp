@@ -176,7 +176,7 @@ FxBlockEditor::FxBlockEditor(QWidget* group, QTabWidget* pagesIn, const FxSet& s
             continue;
         }
         specs[type] = Params(set, type, &delayTempo);
-        BuildParamGrid(page, specs[type], 4);
+        BuildParamGrid(page, specs[type], 7);
         typeBinders[type] = tolvar_ui::ByteBinder(page, BindingRows(specs[type]));
         typeBinders[type].InitLists();
         ShowInitialItems(typeBinders[type], specs[type]);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -167,6 +168,64 @@ std::vector<tolvar_ui::BoundControl> DirectRows(const std::vector<ParamSpec>& sp
     return rows;
 }
 
+// Where the page's groups and fields sit. The page holds more than the fixed window's page
+// area shows, so it scrolls vertically.
+struct Place {
+    const char* name;
+    QRect geometry;
+};
+constexpr int PageWidth = 1094;
+constexpr int PageHeight = 760;
+const Place Places[] = {
+    {"gbOscillators", {4, 0, 604, 102}},
+    {"gbAmp", {612, 0, 150, 102}},
+    {"gbVoices", {766, 0, 160, 102}},
+    {"gbPitchMod", {930, 0, 164, 102}},
+    {"gbFilter", {4, 104, 780, 68}},
+    {"gbGlide", {788, 104, 306, 68}},
+    {"gbLFO", {4, 174, 380, 122}},
+    {"gbModifier", {388, 174, 350, 122}},
+    {"gbMixer", {742, 174, 352, 122}},
+    {"gbAmpEnvelope", {4, 298, 270, 162}},
+    {"gbFltEnvelope", {278, 298, 270, 162}},
+    {"gbEnvelope3", {552, 298, 270, 162}},
+    {"gbEnvelope4", {826, 298, 268, 162}},
+    {"gbFastModMatrix", {4, 462, 246, 196}},
+    {"gbStdModMatrix", {254, 462, 264, 196}},
+    {"gbFX1", {522, 462, 284, 196}},
+    {"gbFX2", {810, 462, 284, 196}},
+    {"gbArpeggiator", {4, 660, 520, 100}},
+    {"lblName", {540, 668, 60, 22}},
+    {"ebName", {604, 668, 170, 22}},
+    {"lblCategory", {540, 696, 60, 22}},
+    {"cbCategory", {604, 696, 90, 22}},
+    {"BitBtnEditArp", {540, 726, 234, 26}},
+};
+
+// Moves the page's controls onto a scrolled area of the page and places them.
+void LayOutPage(QWidget* page) {
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("SoundPageArea"));
+    for (QWidget* child : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        child->setParent(content);
+    for (const Place& place : Places)
+        if (QWidget* w = content->findChild<QWidget*>(QString::fromLatin1(place.name),
+                                                      Qt::FindDirectChildrenOnly))
+            w->setGeometry(place.geometry);
+    for (const char* pages : {"pcFX1", "pcFX2"})
+        if (auto* w = content->findChild<QTabWidget*>(QString::fromLatin1(pages)))
+            w->setGeometry(4, 18, w->parentWidget()->width() - 8, w->parentWidget()->height() - 22);
+    content->setMinimumSize(PageWidth, PageHeight);
+    auto* scroll = new QScrollArea(page);
+    scroll->setObjectName(QStringLiteral("SoundPageScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    auto* box = new QVBoxLayout(page);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(scroll);
+}
+
 QVBoxLayout* Rows(QWidget* group) {
     auto* box = new QVBoxLayout(group);
     box->setContentsMargins(3, 1, 3, 1);
@@ -197,6 +256,7 @@ void TForm1::SetUpSoundPage() {
     QFont small = f.TabSound->font();
     small.setPointSizeF(7.5);
     f.TabSound->setFont(small);
+    LayOutPage(f.TabSound);
 
     // Frames, made from their classes and named as the page names them.
     QVBoxLayout* oscRows = Rows(f.gbOscillators);

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
@@ -53,7 +52,7 @@ ByteField Field(const ParamSpec& spec) {
 
 void MakeCompact(QWidget* control) {
     if (auto* spin = qobject_cast<QSpinBox*>(control)) {
-        spin->setFixedWidth(46);
+        spin->setFixedWidth(40);
     } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
         combo->setMaxVisibleItems(20);
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -95,9 +94,10 @@ QGridLayout* BuildParamGrid(QWidget* parent, const std::vector<ParamSpec>& specs
                 control = new QCheckBox(caption, parent);
                 break;
             case ParamKind::Radio: {
-                auto* group = new QGroupBox(caption, parent);
+                // A caption beside a row of items, so the group fits one grid row.
+                auto* group = new QWidget(parent);
                 auto* box = new QHBoxLayout(group);
-                box->setContentsMargins(4, 0, 4, 0);
+                box->setContentsMargins(0, 0, 0, 0);
                 for (const std::string& item : spec.items)
                     box->addWidget(new QRadioButton(QString::fromStdString(item), group));
                 control = group;
@@ -106,7 +106,7 @@ QGridLayout* BuildParamGrid(QWidget* parent, const std::vector<ParamSpec>& specs
         }
         control->setObjectName(name);
         MakeCompact(control);
-        if (spec.kind == ParamKind::Check || spec.kind == ParamKind::Radio) {
+        if (spec.kind == ParamKind::Check) {
             grid->addWidget(control, row, column, 1, 2);
             continue;
         }

@@ -21,7 +21,7 @@ enum class ParamKind {
     SignedNumber,  // QSpinBox, value+64
     List,          // QComboBox, index (table items, else fixed items)
     Check,         // QCheckBox, flag; the caption is the box's own text
-    Radio,         // QGroupBox of QRadioButtons, radio; the caption is the group's title
+    Radio,         // a QWidget holding QRadioButtons, radio
 };
 
 struct ParamSpec {

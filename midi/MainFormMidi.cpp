@@ -17,6 +17,7 @@
 #include "model/ravadEGlobal.h"
 #include "ui/MessageBox.h"
 #include "ui/ModalDialog.h"
+#include "ui_MainForm.h"
 
 namespace {
 
@@ -82,8 +83,6 @@ void OpenChosenPort(QWidget* parent, Port& port, const ChosenPort& chosen, const
     }
 }
 
-void StopSetAll(TForm1& form);
-
 // A note-on on channel 1, packed status first.
 void NoteOn(int note, int velocity) {
     SendShortMessage(0x90 | note << 8 | velocity << 16);
@@ -122,23 +121,23 @@ void TForm1::UpdateControlStates() {
     const bool out = midiOut && midiOut->isPortOpen();
     const bool idle = BulkReceiveState::Active == 0 && !SendingAll;
 
-    BtnConnect->setText("Connect");
-    BtnConnect->setEnabled(!in && !out);
-    cbMidiIn->setEnabled(!in);
-    cbMidiOut->setEnabled(!out);
-    BtnDisconnect->setText("Disconnect");
-    BtnDisconnect->setEnabled(in || out);
+    ui->BtnConnect->setText("Connect");
+    ui->BtnConnect->setEnabled(!in && !out);
+    ui->cbMidiIn->setEnabled(!in);
+    ui->cbMidiOut->setEnabled(!out);
+    ui->BtnDisconnect->setText("Disconnect");
+    ui->BtnDisconnect->setEnabled(in || out);
 
-    const QList<QTreeWidgetItem*> selected = lvPrograms->selectedItems();
+    const QList<QTreeWidgetItem*> selected = ui->lvPrograms->selectedItems();
     if (selected.size() == 1) {
-        BtnApplyChanges->setEnabled(true);
-        BtnApplyChanges->setText("Copy Buffer to " + selected.front()->text(0) + " PC memory");
+        ui->BtnApplyChanges->setEnabled(true);
+        ui->BtnApplyChanges->setText("Copy Buffer to " + selected.front()->text(0) + " PC memory");
     } else {
-        BtnApplyChanges->setEnabled(false);
-        BtnApplyChanges->setText("Copy Buffer to PC memory");
+        ui->BtnApplyChanges->setEnabled(false);
+        ui->BtnApplyChanges->setText("Copy Buffer to PC memory");
     }
 
-    if (idle) pgProgramList->setValue(0);
+    if (idle) ui->pgProgramList->setValue(0);
 
     const bool moved = ProgramsMoved;
     struct ButtonState {
@@ -147,14 +146,14 @@ void TForm1::UpdateControlStates() {
         bool enabled;
     };
     const ButtonState transfer[] = {
-        {BtnGetEditBuffer, "Get Edit Buffer", idle && in && out && !moved},
-        {BtnGetProgramRange, "Get Programs...", idle && in && out && !moved},
-        {BtnGetGlobals, "Get Globals", idle && in && out},
-        {BtnGetAll, "Get All", idle && in && out},
-        {BtnSetEditBuffer, "Set Edit Buffer", idle && out && !moved},
-        {BtnSetGlobals, "Set Globals", idle && out && !moved},
-        {BtnSetProgramRange, "Set Programs...", idle && out && !moved},
-        {BtnSetAll, "Set All", idle && out && !moved},
+        {ui->BtnGetEditBuffer, "Get Edit Buffer", idle && in && out && !moved},
+        {ui->BtnGetProgramRange, "Get Programs...", idle && in && out && !moved},
+        {ui->BtnGetGlobals, "Get Globals", idle && in && out},
+        {ui->BtnGetAll, "Get All", idle && in && out},
+        {ui->BtnSetEditBuffer, "Set Edit Buffer", idle && out && !moved},
+        {ui->BtnSetGlobals, "Set Globals", idle && out && !moved},
+        {ui->BtnSetProgramRange, "Set Programs...", idle && out && !moved},
+        {ui->BtnSetAll, "Set All", idle && out && !moved},
     };
     for (const ButtonState& b : transfer) {
         b.button->setText(b.caption);
@@ -163,7 +162,7 @@ void TForm1::UpdateControlStates() {
 }
 
 void TForm1::BtnConnectClick(QObject*) {
-    const ChosenPort in = SelectedPort(cbMidiIn);
+    const ChosenPort in = SelectedPort(ui->cbMidiIn);
     if (in.number >= 0 && midiIn) {
         OpenChosenPort(this, *midiIn, in, "RtMidi Input", "input");
         if (midiIn->isPortOpen()) {
@@ -171,9 +170,9 @@ void TForm1::BtnConnectClick(QObject*) {
             midiIn->ignoreTypes(false, true, true);
         }
     }
-    const ChosenPort out = SelectedPort(cbMidiOut);
+    const ChosenPort out = SelectedPort(ui->cbMidiOut);
     if (out.number >= 0 && midiOut) OpenChosenPort(this, *midiOut, out, "RtMidi Output", "output");
-    DeviceId = static_cast<unsigned char>(udDeviceId->value());
+    DeviceId = static_cast<unsigned char>(ui->udDeviceId->value());
     UpdateControlStates();
 }
 
@@ -182,10 +181,10 @@ void TForm1::BtnDisconnectClick(QObject*) {
     if (BulkReceiveState::Active) {
         if (BulkReceiveState::Kind == GetAll)
             ProgramsMoved = ProgramsMoved || programsMovedBeforeGetAll;
-        BulkReceiveState::Active = 0;
+        BulkReceiveState::GiveUp();
     }
     // Nothing more can reach the instrument: a Set All under way ends now, not at its next tick.
-    if (SendingAll) StopSetAll(*this);
+    if (SendingAll) StopSetAll();
     if (midiIn) midiIn->closePort();
     if (midiOut) midiOut->closePort();
     DeviceId = 0;
@@ -199,7 +198,7 @@ void TForm1::FormCloseQuery(QObject*, bool& CanClose) {
 }
 
 void TForm1::BtnGetEditBufferClick(QObject*) {
-    switch (ProgramPage->currentIndex()) {
+    switch (ui->ProgramPage->currentIndex()) {
         case 0:
             RequestEditSound();
             break;
@@ -220,16 +219,11 @@ void TForm1::BtnGetGlobalsClick(QObject*) {
 
 void TForm1::BtnGetAllClick(QObject*) {
     if (BulkReceiveState::Active) return;
-    BulkReceiveState::Kind = GetAll;
-    BulkReceiveState::Active = 1;
-    BulkReceiveState::FirstDestination = 0;
-    BulkReceiveState::FirstSource = 0;
-    BulkReceiveState::Received = 0;
-    BulkReceiveState::Total = GetAllDumps;
+    BulkReceiveState::StartGetAll(GetAllDumps);
     programsMovedBeforeGetAll = ProgramsMoved;
     ProgramsMoved = false;
-    pgProgramList->setMaximum(GetAllDumps);
-    pgProgramList->setValue(0);
+    ui->pgProgramList->setMaximum(GetAllDumps);
+    ui->pgProgramList->setValue(0);
     UpdateControlStates();
     try {
         RequestGlobalDump();
@@ -238,7 +232,7 @@ void TForm1::BtnGetAllClick(QObject*) {
         RequestAllDrums();
     } catch (...) {
         // The requests did not all go out: nothing to wait for.
-        BulkReceiveState::Active = 0;
+        BulkReceiveState::GiveUp();
         ProgramsMoved = ProgramsMoved || programsMovedBeforeGetAll;
         UpdateControlStates();
         throw;
@@ -246,7 +240,7 @@ void TForm1::BtnGetAllClick(QObject*) {
 }
 
 void TForm1::BtnSetEditBufferClick(QObject*) {
-    switch (ProgramPage->currentIndex()) {
+    switch (ui->ProgramPage->currentIndex()) {
         case 0:
             ControlsToSound();
             EditSound.Send({MessageId::SoundDump, BankCode::BankEditBuffer, 0});
@@ -270,42 +264,41 @@ void TForm1::BtnSetGlobalsClick(QObject*) {
 }
 
 void TForm1::BtnGetProgramRangeClick(QObject*) {
-    auto dialog = std::make_unique<TFormRangeTransfer>(this, ProgramPage->currentIndex(), 1);
+    auto dialog = std::make_unique<TFormRangeTransfer>(this, ui->ProgramPage->currentIndex(), 1);
     tolvar_ui::ExecModal(*dialog);
     dialog.reset();
     FormActivate();
 }
 
 void TForm1::BtnSetProgramRangeClick(QObject*) {
-    auto dialog = std::make_unique<TFormRangeTransfer>(this, ProgramPage->currentIndex(), 0);
+    auto dialog = std::make_unique<TFormRangeTransfer>(this, ui->ProgramPage->currentIndex(), 0);
     tolvar_ui::ExecModal(*dialog);
     dialog.reset();
     FormActivate();
 }
 
 void TForm1::BtnSetAllClick(QObject*) {
-    pgProgramList->setValue(0);
-    pgProgramList->setMinimum(0);
-    pgProgramList->setMaximum(SetAllSteps);
+    ui->pgProgramList->setValue(0);
+    ui->pgProgramList->setMinimum(0);
+    ui->pgProgramList->setMaximum(SetAllSteps);
     SendingAll = true;
-    BtnGetProgramRange->setEnabled(false);
-    BtnSetProgramRange->setEnabled(false);
-    BtnGetAll->setEnabled(false);
-    BtnSetAll->setEnabled(false);
+    ui->BtnGetProgramRange->setEnabled(false);
+    ui->BtnSetProgramRange->setEnabled(false);
+    ui->BtnGetAll->setEnabled(false);
+    ui->BtnSetAll->setEnabled(false);
     UpdateControlStates();
     Timer1->setInterval(QueryInterval);
     Timer1->start();
 }
 
-namespace {
-
-// Ends a Set All that cannot go on; the PC order still differs from the instrument's.
-void StopSetAll(TForm1& form) {
-    form.Timer1->stop();
-    form.SendingAll = false;
-    form.pgProgramList->setValue(0);
-    form.UpdateControlStates();
+void TForm1::StopSetAll() {
+    Timer1->stop();
+    SendingAll = false;
+    ui->pgProgramList->setValue(0);
+    UpdateControlStates();
 }
+
+namespace {
 
 void SendSetAllStep(int p) {
     if (p < InstrumentSounds) {
@@ -328,10 +321,10 @@ void TForm1::Timer1Timer(QObject*) {
         return;
     }
     if (!midiOut || !midiOut->isPortOpen()) {
-        StopSetAll(*this);
+        StopSetAll();
         return;
     }
-    const int p = pgProgramList->value();
+    const int p = ui->pgProgramList->value();
     if (p >= SetAllSteps) {
         Timer1->stop();
         FinishSetAll();
@@ -340,11 +333,11 @@ void TForm1::Timer1Timer(QObject*) {
     try {
         SendSetAllStep(p);
     } catch (const std::exception& e) {
-        StopSetAll(*this);
+        StopSetAll();
         tolvar_ui::ShowError(this, QString::fromStdString(e.what()));
         return;
     }
-    pgProgramList->setValue(p + 1);
+    ui->pgProgramList->setValue(p + 1);
 }
 
 void TForm1::FinishSetAll() {
@@ -356,12 +349,12 @@ void TForm1::FinishSetAll() {
     } catch (const std::exception& e) {
         ProgramsMoved = wasMoved;
         UpdateControlStates();
-        pgProgramList->setValue(0);
+        ui->pgProgramList->setValue(0);
         tolvar_ui::ShowError(this, QString::fromStdString(e.what()));
         return;
     }
     UpdateControlStates();
-    pgProgramList->setValue(0);
+    ui->pgProgramList->setValue(0);
 }
 
 void TForm1::BtnTest1Click(QObject*) {

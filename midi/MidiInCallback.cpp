@@ -2,27 +2,13 @@
 
 #include <QApplication>
 #include <QMetaObject>
-#include <QProgressBar>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QTreeWidget>
 #include <deque>
 #include <mutex>
 
 #include "app/MainForm.h"
-#include "app/ProgramList.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "ui/ExceptionReport.h"
-
-namespace BulkReceiveState {
-int Active = 0;
-int FirstDestination = 0;
-int Received = 0;
-int Kind = 0;
-int Total = 0;
-int FirstSource = 0;
-}  // namespace BulkReceiveState
 
 namespace {
 
@@ -119,22 +105,6 @@ RavadEElement* EditBuffer(int type) {
     }
 }
 
-// The row that shows the stored program gets its new name (and category); a slot the list
-// does not show has no row.
-void RefreshProgramRow(int type, const RavadEElement* element) {
-    if (!Form1 || Form1->ProgramPage->currentIndex() != type) return;
-    QTreeWidget* list = Form1->lvPrograms;
-    for (int row = 0; row < list->topLevelItemCount(); ++row) {
-        QTreeWidgetItem* item = list->topLevelItem(row);
-        if (TForm1::RowProgram(item) != element) continue;
-        item->setText(1, QString::fromLatin1(element->GetName()));
-        if (type == TypeSound)
-            item->setText(
-                2, QString::fromLatin1(static_cast<const RavadESound*>(element)->GetCategory()));
-        return;
-    }
-}
-
 void HandleProgramDump(const MidiMsg& msg, int type) {
     const std::size_t expected = type == TypeSound ? SoundDumpLength : OtherDumpLength;
     if (msg.size() != expected || !BodyIsSevenBit(msg)) return;
@@ -168,16 +138,16 @@ void HandleProgramDump(const MidiMsg& msg, int type) {
         }
     }
 
-    if (counted) ++BulkReceiveState::Received;
+    if (counted) BulkReceiveState::CountDump();
     RavadEElement* element = SlotElement(type, slot);
     element->SetData(data);
-    RefreshProgramRow(type, element);
+    if (Form1) Form1->ShowStoredProgram(element);
 }
 
 void HandleGlobalDump(const MidiMsg& msg) {
     if (msg.size() != GlobalDumpLength || !BodyIsSevenBit(msg)) return;
     if (!ParseGlobalDump(msg)) return;
-    if (!RangeReceiveActive()) ++BulkReceiveState::Received;
+    if (!RangeReceiveActive()) BulkReceiveState::CountDump();
     if (Form1) Form1->GlobalsToControls();
 }
 
@@ -203,10 +173,10 @@ void HandleMidiMessage(const MidiMsg& msg) {
         }
     }
 
-    if (BulkReceiveState::Received == BulkReceiveState::Total) BulkReceiveState::Active = 0;
+    BulkReceiveState::EndIfComplete();
     if (!Form1) return;
     Form1->UpdateControlStates();
-    if (BulkReceiveState::Active == 1) Form1->pgProgramList->setValue(BulkReceiveState::Received);
+    if (BulkReceiveState::Active == 1) Form1->ShowReceiveProgress(BulkReceiveState::Received);
 }
 
 void MidiInCallback(double /*deltaTime*/, const MidiMsg* message, void* /*userData*/) {
@@ -253,10 +223,5 @@ void ResetMidiInState() {
         std::lock_guard<std::mutex> lock(queueMutex);
         queue.clear();
     }
-    BulkReceiveState::Active = 0;
-    BulkReceiveState::FirstDestination = 0;
-    BulkReceiveState::Received = 0;
-    BulkReceiveState::Kind = 0;
-    BulkReceiveState::Total = 0;
-    BulkReceiveState::FirstSource = 0;
+    BulkReceiveState::Reset();
 }

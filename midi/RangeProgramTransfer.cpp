@@ -12,7 +12,7 @@
 #include <chrono>
 #include <thread>
 
-#include "midi/MidiInCallback.h"
+#include "midi/BulkReceiveState.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
@@ -127,31 +127,20 @@ TFormRangeTransfer::TFormRangeTransfer(QWidget* Owner, int kind, int receive)
       Receive(receive),
       ui(new Ui::TFormRangeTransfer) {
     ui->setupUi(this);
-    gbSource = ui->gbSource;
-    gbDestination = ui->gbDestination;
-    PaintBox1 = ui->PaintBox1;
-    PaintBox2 = ui->PaintBox2;
-    cbSrcFirst = ui->cbSrcFirst;
-    cbSrcLast = ui->cbSrcLast;
-    cbDestFirst = ui->cbDestFirst;
-    udQueryInterval = ui->udQueryInterval;
-    BitBtnTransfer = ui->BitBtnTransfer;
-    BitBtnCancel = ui->BitBtnCancel;
-    ProgressBar1 = ui->ProgressBar1;
     ImageList1[0] = DrawInstrument();
     ImageList1[1] = DrawComputer();
 
-    udQueryInterval->setValue(QueryInterval);
+    ui->udQueryInterval->setValue(QueryInterval);
 
-    connect(cbSrcFirst, &QComboBox::activated, this,
+    connect(ui->cbSrcFirst, &QComboBox::activated, this,
             [this] { tolvar_ui::Guarded([&] { cbSrcFirstChange(); }); });
-    connect(cbSrcLast, &QComboBox::activated, this,
+    connect(ui->cbSrcLast, &QComboBox::activated, this,
             [this] { tolvar_ui::Guarded([&] { cbSrcLastChange(); }); });
-    connect(cbDestFirst, &QComboBox::activated, this,
+    connect(ui->cbDestFirst, &QComboBox::activated, this,
             [this] { tolvar_ui::Guarded([&] { cbDestFirstChange(); }); });
-    connect(BitBtnTransfer, &QPushButton::clicked, this,
+    connect(ui->BitBtnTransfer, &QPushButton::clicked, this,
             [this] { tolvar_ui::Guarded([&] { BitBtnTransferClick(); }); });
-    connect(BitBtnCancel, &QPushButton::clicked, this,
+    connect(ui->BitBtnCancel, &QPushButton::clicked, this,
             [this] { tolvar_ui::Guarded([&] { BitBtnCancelClick(); }); });
 }
 
@@ -166,49 +155,49 @@ void TFormRangeTransfer::FormActivate() {
     if (listsFilled) return;
     listsFilled = true;
     if (Receive) {
-        gbSource->setTitle("Source: ravadE");
-        gbDestination->setTitle("Destination: PC");
+        ui->gbSource->setTitle("Source: ravadE");
+        ui->gbDestination->setTitle("Destination: PC");
     } else {
-        gbSource->setTitle("Source: PC");
-        gbDestination->setTitle("Destination: ravadE");
+        ui->gbSource->setTitle("Source: PC");
+        ui->gbDestination->setTitle("Destination: ravadE");
     }
 
-    const QSignalBlocker b1(cbSrcFirst), b2(cbSrcLast), b3(cbDestFirst);
-    cbSrcFirst->clear();
-    cbSrcLast->clear();
-    cbDestFirst->clear();
+    const QSignalBlocker b1(ui->cbSrcFirst), b2(ui->cbSrcLast), b3(ui->cbDestFirst);
+    ui->cbSrcFirst->clear();
+    ui->cbSrcLast->clear();
+    ui->cbDestFirst->clear();
     if (Receive) {
-        FillInstrumentSlots(cbSrcFirst, Kind);
-        FillInstrumentSlots(cbSrcLast, Kind);
-        FillPcSlots(cbDestFirst, Kind);
+        FillInstrumentSlots(ui->cbSrcFirst, Kind);
+        FillInstrumentSlots(ui->cbSrcLast, Kind);
+        FillPcSlots(ui->cbDestFirst, Kind);
     } else {
-        FillPcSlots(cbSrcFirst, Kind);
-        FillPcSlots(cbSrcLast, Kind);
-        FillInstrumentSlots(cbDestFirst, Kind);
+        FillPcSlots(ui->cbSrcFirst, Kind);
+        FillPcSlots(ui->cbSrcLast, Kind);
+        FillInstrumentSlots(ui->cbDestFirst, Kind);
     }
-    cbSrcFirst->setCurrentIndex(0);
-    cbSrcLast->setCurrentIndex(InstrumentSlots[Kind] - 1);
-    cbDestFirst->setCurrentIndex(0);
+    ui->cbSrcFirst->setCurrentIndex(0);
+    ui->cbSrcLast->setCurrentIndex(InstrumentSlots[Kind] - 1);
+    ui->cbDestFirst->setCurrentIndex(0);
     FormPaint();
 }
 
 void TFormRangeTransfer::FormPaint() {
     // The source box always shows the side the programs come from.
-    PaintBox1->setScaledContents(Receive != 0);
-    PaintBox2->setScaledContents(Receive != 0);
-    PaintBox1->setPixmap(ImageList1[Receive ? 0 : 1]);
-    PaintBox2->setPixmap(ImageList1[Receive ? 1 : 0]);
+    ui->PaintBox1->setScaledContents(Receive != 0);
+    ui->PaintBox2->setScaledContents(Receive != 0);
+    ui->PaintBox1->setPixmap(ImageList1[Receive ? 0 : 1]);
+    ui->PaintBox2->setPixmap(ImageList1[Receive ? 1 : 0]);
 }
 
 void TFormRangeTransfer::cbSrcFirstChange() {
-    if (cbSrcLast->currentIndex() < cbSrcFirst->currentIndex())
-        cbSrcLast->setCurrentIndex(cbSrcFirst->currentIndex());
+    if (ui->cbSrcLast->currentIndex() < ui->cbSrcFirst->currentIndex())
+        ui->cbSrcLast->setCurrentIndex(ui->cbSrcFirst->currentIndex());
     CheckDestinationSpace();
 }
 
 void TFormRangeTransfer::cbSrcLastChange() {
-    if (cbSrcLast->currentIndex() < cbSrcFirst->currentIndex())
-        cbSrcFirst->setCurrentIndex(cbSrcLast->currentIndex());
+    if (ui->cbSrcLast->currentIndex() < ui->cbSrcFirst->currentIndex())
+        ui->cbSrcFirst->setCurrentIndex(ui->cbSrcLast->currentIndex());
     CheckDestinationSpace();
 }
 
@@ -217,8 +206,8 @@ void TFormRangeTransfer::cbDestFirstChange() {
 }
 
 void TFormRangeTransfer::CheckDestinationSpace() {
-    const int m = cbSrcLast->currentIndex() - cbSrcFirst->currentIndex() + 1;
-    const int n = cbDestFirst->count() - cbDestFirst->currentIndex();
+    const int m = ui->cbSrcLast->currentIndex() - ui->cbSrcFirst->currentIndex() + 1;
+    const int n = ui->cbDestFirst->count() - ui->cbDestFirst->currentIndex();
     if (m > n) {
         tolvar_ui::ShowMessageBox(
             this, tolvar_ui::MsgIcon::Warning, "Warning",
@@ -230,32 +219,30 @@ void TFormRangeTransfer::CheckDestinationSpace() {
 }
 
 void TFormRangeTransfer::BitBtnTransferClick() {
-    QueryInterval = udQueryInterval->value();
-    const int m = cbSrcLast->currentIndex() - cbSrcFirst->currentIndex() + 1;
-    if (m <= 0 || cbSrcFirst->currentIndex() < 0 || cbDestFirst->currentIndex() < 0) return;
+    QueryInterval = ui->udQueryInterval->value();
+    const int m = ui->cbSrcLast->currentIndex() - ui->cbSrcFirst->currentIndex() + 1;
+    if (m <= 0 || ui->cbSrcFirst->currentIndex() < 0 || ui->cbDestFirst->currentIndex() < 0) return;
     if (Receive)
         RunReceive(m);
     else
         RunSend(m);
-    ProgressBar1->setValue(0);
+    ui->ProgressBar1->setValue(0);
 }
 
 void TFormRangeTransfer::RunReceive(int m) {
-    const int first = cbSrcFirst->currentIndex();
-    const int destination = cbDestFirst->currentIndex();
+    const int first = ui->cbSrcFirst->currentIndex();
+    const int destination = ui->cbDestFirst->currentIndex();
     // Only as many as the destination can hold are asked for, so every answer has a place.
-    const int count = std::min(m, cbDestFirst->count() - destination);
-    ProgressBar1->setRange(0, count);
+    const int count = std::min(m, ui->cbDestFirst->count() - destination);
+    ui->ProgressBar1->setRange(0, count);
 
-    BulkReceiveState::Active = 1;
-    BulkReceiveState::FirstDestination = destination;
-    BulkReceiveState::FirstSource = first;
-    BulkReceiveState::Received = 0;
-    BulkReceiveState::Kind = Kind == 0 ? SoundRange : Kind == 1 ? MultiRange : DrumsRange;
-    BulkReceiveState::Total = count;
+    BulkReceiveState::StartRange(Kind == 0   ? SoundRange
+                                 : Kind == 1 ? MultiRange
+                                             : DrumsRange,
+                                 first, destination, count);
 
     for (int j = 0; j < count; ++j) {
-        ProgressBar1->setValue(j + 1);
+        ui->ProgressBar1->setValue(j + 1);
         const int s = first + j;
         try {
             if (s < InstrumentSlots[Kind]) {
@@ -274,8 +261,7 @@ void TFormRangeTransfer::RunReceive(int m) {
             }
         } catch (...) {
             // Wait only for the answers to the requests that went out.
-            BulkReceiveState::Total = j;
-            if (BulkReceiveState::Received >= BulkReceiveState::Total) BulkReceiveState::Active = 0;
+            BulkReceiveState::ShortenTo(j);
             throw;
         }
         PauseUiThread(QueryInterval);
@@ -283,11 +269,11 @@ void TFormRangeTransfer::RunReceive(int m) {
 }
 
 void TFormRangeTransfer::RunSend(int m) {
-    const int first = cbSrcFirst->currentIndex();
-    const int destination = cbDestFirst->currentIndex();
-    ProgressBar1->setRange(0, m);
+    const int first = ui->cbSrcFirst->currentIndex();
+    const int destination = ui->cbDestFirst->currentIndex();
+    ui->ProgressBar1->setRange(0, m);
     for (int i = 0; i < m; ++i) {
-        ProgressBar1->setValue(i);
+        ui->ProgressBar1->setValue(i);
         const int d = destination + i;
         const int source = first + i;
         if (d < InstrumentSlots[Kind] && source < PcSlots[Kind]) {
@@ -310,6 +296,6 @@ void TFormRangeTransfer::RunSend(int m) {
 }
 
 void TFormRangeTransfer::BitBtnCancelClick() {
-    QueryInterval = udQueryInterval->value();
+    QueryInterval = ui->udQueryInterval->value();
     close();
 }

@@ -11,13 +11,6 @@ namespace Ui {
 class TFormRangeTransfer;
 }
 
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QSpinBox;
-
 // The UI thread's pause between transfer steps and between test notes. Tests replace it.
 using PauseHook = std::function<void(int milliseconds)>;
 extern PauseHook PauseUiThread;
@@ -33,17 +26,6 @@ public:
     int Kind;     // 0 sounds, 1 multis, 2 drum maps
     int Receive;  // 1 from the instrument, 0 to it
 
-    QGroupBox* gbSource;
-    QGroupBox* gbDestination;
-    QLabel* PaintBox1;
-    QLabel* PaintBox2;
-    QComboBox* cbSrcFirst;
-    QComboBox* cbSrcLast;
-    QComboBox* cbDestFirst;
-    QSpinBox* udQueryInterval;
-    QPushButton* BitBtnTransfer;
-    QPushButton* BitBtnCancel;
-    QProgressBar* ProgressBar1;
     QPixmap ImageList1[2];  // 0 the instrument, 1 the computer
 
     void FormActivate();
@@ -62,6 +44,6 @@ private:
     void RunReceive(int count);
     void RunSend(int count);
 
-    std::unique_ptr<Ui::TFormRangeTransfer> ui;
+    std::unique_ptr<Ui::TFormRangeTransfer> ui;  // the form: every control, found by name in tests
     bool listsFilled = false;
 };

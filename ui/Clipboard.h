@@ -1,5 +1,5 @@
 #pragma once
-// Plain text on the system clipboard, through a service tests replace (ui/TestHooks.h).
+// Plain text on the system clipboard, through a service tests replace (tests/support/TestHooks.h).
 
 #include <QString>
 

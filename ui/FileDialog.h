@@ -4,13 +4,13 @@
 // A FileDialog is kept by its window for the window's lifetime and remembers the last
 // folder, file name and chosen filter between uses. Filters are written as description and
 // pattern pairs separated by "|":
-//   "micro-Q Single Sound|*.qss|MIDI File|*.mid|SysEx File (*.syx)|*.syx"
+//   "ravadE Single Sound|*.qss|MIDI File|*.mid|SysEx File (*.syx)|*.syx"
 // FilterIndex() is 1-based: 1 is the first pair of the filter text.
 //
 //   tolvar_ui::FileDialog od(tolvar_ui::FileDialogKind::Open, "A|*.a|B|*.b", "a");
 //   if (od.Execute(this)) read(od.FileName(), od.FilterIndex());
 //
-// Execute goes through FileDialogs(), which tests replace (ui/TestHooks.h).
+// Execute goes through FileDialogs(), which tests replace (tests/support/TestHooks.h).
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 // Modal message boxes. Every box of the program goes through MessageBoxes(), so tests can
-// answer them from a script (ui/TestHooks.h) instead of blocking on a modal window.
+// answer them from a script (tests/support/TestHooks.h) instead of blocking on a modal window.
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Showing our dialogs modally. Every modal dialog of the program goes through ExecModal, so
-// tests can drive a dialog and answer it without a blocking event loop (ui/TestHooks.h).
+// tests can drive a dialog and answer it without a blocking event loop (tests/support/TestHooks.h).
 //
 //   auto dlg = std::make_unique<TAboutBox>(this);  // owner: the window that opens it
 //   tolvar_ui::ExecModal(*dlg);                   // QDialog::Accepted / Rejected / done(code)

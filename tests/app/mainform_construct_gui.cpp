@@ -60,12 +60,12 @@ TEST_F(MainFormConstruct, ListsPortsLeavingOutUnreadableNamesAndKeepsPortNumbers
     TForm1& f = MakeForm();
     const std::string err = testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(Items(f.cbMidiIn), QStringList({"In A", "In C"}));
-    EXPECT_EQ(ItemPorts(f.cbMidiIn), QList<int>({0, 2}));
-    EXPECT_EQ(f.cbMidiIn->currentIndex(), 0);
-    EXPECT_EQ(Items(f.cbMidiOut), QStringList({"Out B", "Out C"}));
-    EXPECT_EQ(ItemPorts(f.cbMidiOut), QList<int>({1, 2}));
-    EXPECT_EQ(f.cbMidiOut->currentIndex(), 0);
+    EXPECT_EQ(Items(Named<QComboBox>(f, "cbMidiIn")), QStringList({"In A", "In C"}));
+    EXPECT_EQ(ItemPorts(Named<QComboBox>(f, "cbMidiIn")), QList<int>({0, 2}));
+    EXPECT_EQ(Named<QComboBox>(f, "cbMidiIn")->currentIndex(), 0);
+    EXPECT_EQ(Items(Named<QComboBox>(f, "cbMidiOut")), QStringList({"Out B", "Out C"}));
+    EXPECT_EQ(ItemPorts(Named<QComboBox>(f, "cbMidiOut")), QList<int>({1, 2}));
+    EXPECT_EQ(Named<QComboBox>(f, "cbMidiOut")->currentIndex(), 0);
 
     // Each unreadable name is reported as newline, message, two newlines.
     ASSERT_GE(err.size(), 4u);
@@ -80,10 +80,10 @@ TEST_F(MainFormConstruct, NoPortsLeavesBothListsEmptyWithoutSelection) {
     ports.in().setPortNames({});
     ports.out().setPortNames({});
     TForm1& f = MakeForm();
-    EXPECT_EQ(f.cbMidiIn->count(), 0);
-    EXPECT_EQ(f.cbMidiIn->currentIndex(), -1);
-    EXPECT_EQ(f.cbMidiOut->count(), 0);
-    EXPECT_EQ(f.cbMidiOut->currentIndex(), -1);
+    EXPECT_EQ(Named<QComboBox>(f, "cbMidiIn")->count(), 0);
+    EXPECT_EQ(Named<QComboBox>(f, "cbMidiIn")->currentIndex(), -1);
+    EXPECT_EQ(Named<QComboBox>(f, "cbMidiOut")->count(), 0);
+    EXPECT_EQ(Named<QComboBox>(f, "cbMidiOut")->currentIndex(), -1);
 }
 
 TEST_F(MainFormConstruct, AllNamesUnreadableLeavesListEmpty) {
@@ -91,9 +91,9 @@ TEST_F(MainFormConstruct, AllNamesUnreadableLeavesListEmpty) {
     testing::internal::CaptureStderr();
     TForm1& f = MakeForm();
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(f.cbMidiIn->count(), 0);
-    EXPECT_EQ(f.cbMidiIn->currentIndex(), -1);
-    EXPECT_EQ(Items(f.cbMidiOut), QStringList({"Out 0"}));
+    EXPECT_EQ(Named<QComboBox>(f, "cbMidiIn")->count(), 0);
+    EXPECT_EQ(Named<QComboBox>(f, "cbMidiIn")->currentIndex(), -1);
+    EXPECT_EQ(Items(Named<QComboBox>(f, "cbMidiOut")), QStringList({"Out 0"}));
 }
 
 TEST_F(MainFormConstruct, MissingTemplatesGiveBuiltInDefaults) {
@@ -131,19 +131,14 @@ TEST_F(MainFormConstruct, InitialStateAndWindow) {
     EXPECT_EQ(f.minimumSize(), QSize(1368, 736));
     EXPECT_EQ(f.maximumSize(), QSize(1368, 736));
 
-    EXPECT_EQ(f.SoundBankTab, 0);
-    EXPECT_EQ(f.MultiBankTab, 0);
-    EXPECT_EQ(f.DrumsBankTab, 0);
-    EXPECT_EQ(f.SoundCopiedBank, -1);
-    EXPECT_EQ(f.MultiCopiedBank, -1);
-    EXPECT_EQ(f.DrumsCopiedBank, -1);
-    EXPECT_TRUE(f.SortAscending);
-    EXPECT_EQ(f.SortColumn, 0);
+    for (int page : {0, 1, 2}) EXPECT_EQ(f.PageBankTab(page), 0) << "page " << page;
+    EXPECT_TRUE(f.SortedAscending());
+    EXPECT_EQ(f.SortedColumn(), 0);
     EXPECT_FALSE(f.ProgramsMoved);
     EXPECT_FALSE(f.SendingAll);
-    EXPECT_TRUE(f.SoundCopyBuffer.empty());
-    EXPECT_TRUE(f.MultiCopyBuffer.empty());
-    EXPECT_TRUE(f.DrumsCopyBuffer.empty());
+    // Nothing copied yet: nothing to paste.
+    EXPECT_FALSE(Named<QAction>(f, "Paste")->isEnabled());
+    EXPECT_FALSE(Named<QAction>(f, "PasteBank")->isEnabled());
     EXPECT_EQ(f.DrumLines.size(), 32u);
     EXPECT_EQ(f.MultiStrips.size(), 16u);
     // The modulation matrices' frames, in slot order.
@@ -153,10 +148,9 @@ TEST_F(MainFormConstruct, InitialStateAndWindow) {
         EXPECT_EQ(f.FastModSlots[i]->objectName(), QStringLiteral("FrameModMatrix%1").arg(i + 1));
         EXPECT_EQ(f.StdModSlots[i]->objectName(), QStringLiteral("FrameModMatrix%1").arg(i + 9));
     }
-    ASSERT_NE(f.Timer1, nullptr);
-    EXPECT_FALSE(f.Timer1->isActive());
-    EXPECT_EQ(f.ProgramPage->currentIndex(), 0);
-    EXPECT_EQ(f.PatchBankTab->currentIndex(), 0);
+    EXPECT_FALSE(Named<QTimer>(f, "Timer1")->isActive());
+    EXPECT_EQ(Named<QTabWidget>(f, "ProgramPage")->currentIndex(), 0);
+    EXPECT_EQ(Named<QTabBar>(f, "PatchBankTab")->currentIndex(), 0);
 
     form.reset();
     EXPECT_EQ(Form1, nullptr);
@@ -179,8 +173,9 @@ class MainFormControls : public MainFormFixture,
 TEST_P(MainFormControls, ExistsWithItsCaption) {
     TForm1& f = MakeForm();
     const NamedControl c = GetParam();
+    // The name is the tests' way to the control: it must name exactly one object.
+    ASSERT_EQ(f.findChildren<QObject*>(c.name).size(), 1) << c.name;
     QObject* object = f.findChild<QObject*>(c.name);
-    ASSERT_NE(object, nullptr) << c.name;
     EXPECT_TRUE(object->inherits(c.kind))
         << c.name << " is a " << object->metaObject()->className();
     if (!c.caption) return;
@@ -289,26 +284,23 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
-TEST_F(MainFormConstruct, MembersAreTheFormsControls) {
+// The names are the tests' way in: each must name exactly one object of the window.
+TEST_F(MainFormConstruct, EachControlNameIsUnique) {
     TForm1& f = MakeForm();
-    EXPECT_EQ(f.cbMidiIn, f.findChild<QComboBox*>("cbMidiIn"));
-    EXPECT_EQ(f.lvPrograms, f.findChild<QTreeWidget*>("lvPrograms"));
-    EXPECT_EQ(f.PatchBankTab, f.findChild<QTabBar*>("PatchBankTab"));
-    EXPECT_EQ(f.ProgramPage, f.findChild<QTabWidget*>("ProgramPage"));
-    EXPECT_EQ(f.BtnSetAll, f.findChild<QPushButton*>("BtnSetAll"));
-    EXPECT_EQ(f.pcFX2D, f.findChild<QTabWidget*>("pcFX2D"));
-    EXPECT_EQ(f.GetReferringPatches, f.findChild<QAction*>("GetReferringPatches"));
+    for (const char* name : {"cbMidiIn", "lvPrograms", "PatchBankTab", "ProgramPage", "BtnSetAll",
+                             "pcFX2D", "GetReferringPatches", "Timer1", "menuBank"})
+        EXPECT_EQ(f.findChildren<QObject*>(name).size(), 1) << name;
 }
 
 TEST_F(MainFormConstruct, PagesTabsAndColumns) {
     TForm1& f = MakeForm();
-    ASSERT_EQ(f.ProgramPage->count(), 3);
-    EXPECT_EQ(f.ProgramPage->widget(0), f.TabSound);
-    EXPECT_EQ(f.ProgramPage->widget(1), f.TabMulti);
-    EXPECT_EQ(f.ProgramPage->widget(2), f.TabDrums);
-    EXPECT_EQ(f.ProgramPage->tabText(0), "Sound Edit Mode");
-    EXPECT_EQ(f.ProgramPage->tabText(1), "Multi Edit Mode");
-    EXPECT_EQ(f.ProgramPage->tabText(2), "Drums Edit Mode");
+    ASSERT_EQ(Named<QTabWidget>(f, "ProgramPage")->count(), 3);
+    EXPECT_EQ(Named<QTabWidget>(f, "ProgramPage")->widget(0), Named<QWidget>(f, "TabSound"));
+    EXPECT_EQ(Named<QTabWidget>(f, "ProgramPage")->widget(1), Named<QWidget>(f, "TabMulti"));
+    EXPECT_EQ(Named<QTabWidget>(f, "ProgramPage")->widget(2), Named<QWidget>(f, "TabDrums"));
+    EXPECT_EQ(Named<QTabWidget>(f, "ProgramPage")->tabText(0), "Sound Edit Mode");
+    EXPECT_EQ(Named<QTabWidget>(f, "ProgramPage")->tabText(1), "Multi Edit Mode");
+    EXPECT_EQ(Named<QTabWidget>(f, "ProgramPage")->tabText(2), "Drums Edit Mode");
 
     const QStringList fx1{"Bypass",    "Chorus", "Flanger", "Phaser",
                           "Overdrive", "FiveFX", "Vocoder"};
@@ -316,60 +308,68 @@ TEST_F(MainFormConstruct, PagesTabsAndColumns) {
     struct {
         QTabWidget* pc;
         QStringList pages;
-    } sets[] = {{f.pcFX1, fx1}, {f.pcFX1D, fx1}, {f.pcFX2, fx2}, {f.pcFX2D, fx2}};
+    } sets[] = {{Named<QTabWidget>(f, "pcFX1"), fx1},
+                {Named<QTabWidget>(f, "pcFX1D"), fx1},
+                {Named<QTabWidget>(f, "pcFX2"), fx2},
+                {Named<QTabWidget>(f, "pcFX2D"), fx2}};
     for (const auto& set : sets) {
         QStringList titles;
         for (int i = 0; i < set.pc->count(); ++i) titles << set.pc->tabText(i);
         EXPECT_EQ(titles, set.pages) << set.pc->objectName().toStdString();
     }
-    EXPECT_TRUE(f.gbFX1->isAncestorOf(f.pcFX1));
-    EXPECT_TRUE(f.gbFX2D->isAncestorOf(f.pcFX2D));
-    EXPECT_TRUE(f.TabDrums->isAncestorOf(f.pcFX1D));
+    EXPECT_TRUE(Named<QGroupBox>(f, "gbFX1")->isAncestorOf(Named<QTabWidget>(f, "pcFX1")));
+    EXPECT_TRUE(Named<QGroupBox>(f, "gbFX2D")->isAncestorOf(Named<QTabWidget>(f, "pcFX2D")));
+    EXPECT_TRUE(Named<QWidget>(f, "TabDrums")->isAncestorOf(Named<QTabWidget>(f, "pcFX1D")));
 
     QStringList tabs;
-    for (int i = 0; i < f.PatchBankTab->count(); ++i) tabs << f.PatchBankTab->tabText(i);
+    for (int i = 0; i < Named<QTabBar>(f, "PatchBankTab")->count(); ++i)
+        tabs << Named<QTabBar>(f, "PatchBankTab")->tabText(i);
     EXPECT_EQ(tabs, QStringList({"Bank A", "Bank B", "Bank C", "Bank t"}));
 
-    QTreeWidgetItem* header = f.lvPrograms->headerItem();
-    ASSERT_EQ(f.lvPrograms->columnCount(), 3);
+    QTreeWidgetItem* header = Named<ProgramListView>(f, "lvPrograms")->headerItem();
+    ASSERT_EQ(Named<ProgramListView>(f, "lvPrograms")->columnCount(), 3);
     EXPECT_EQ(header->text(0), "Prog");
     EXPECT_EQ(header->text(1), "Name");
     EXPECT_EQ(header->text(2), "Cat");
-    EXPECT_EQ(f.lvPrograms->selectionMode(), QAbstractItemView::ExtendedSelection);
-    EXPECT_EQ(f.lvPrograms->selectionBehavior(), QAbstractItemView::SelectRows);
-    EXPECT_EQ(f.lvPrograms->editTriggers(), QAbstractItemView::NoEditTriggers);
-    EXPECT_TRUE(f.lvPrograms->dragEnabled());
+    EXPECT_EQ(Named<ProgramListView>(f, "lvPrograms")->selectionMode(),
+              QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(Named<ProgramListView>(f, "lvPrograms")->selectionBehavior(),
+              QAbstractItemView::SelectRows);
+    EXPECT_EQ(Named<ProgramListView>(f, "lvPrograms")->editTriggers(),
+              QAbstractItemView::NoEditTriggers);
+    EXPECT_TRUE(Named<ProgramListView>(f, "lvPrograms")->dragEnabled());
 
-    EXPECT_EQ(f.udDeviceId->minimum(), 0);
-    EXPECT_EQ(f.udDeviceId->maximum(), 127);
-    EXPECT_EQ(f.udDeviceId->value(), 0);
-    EXPECT_EQ(f.pgProgramList->minimum(), 0);
-    EXPECT_EQ(f.pgProgramList->maximum(), 400);
-    EXPECT_EQ(f.pgProgramList->value(), 0);
-    EXPECT_EQ(f.cbCategory->count(), 13);
-    EXPECT_TRUE(f.cbCategory->isEditable());
-    EXPECT_EQ(f.cbCategory->itemText(7), "Misc");
+    EXPECT_EQ(Named<QSpinBox>(f, "udDeviceId")->minimum(), 0);
+    EXPECT_EQ(Named<QSpinBox>(f, "udDeviceId")->maximum(), 127);
+    EXPECT_EQ(Named<QSpinBox>(f, "udDeviceId")->value(), 0);
+    EXPECT_EQ(Named<QProgressBar>(f, "pgProgramList")->minimum(), 0);
+    EXPECT_EQ(Named<QProgressBar>(f, "pgProgramList")->maximum(), 400);
+    EXPECT_EQ(Named<QProgressBar>(f, "pgProgramList")->value(), 0);
+    EXPECT_EQ(Named<QComboBox>(f, "cbCategory")->count(), 13);
+    EXPECT_TRUE(Named<QComboBox>(f, "cbCategory")->isEditable());
+    EXPECT_EQ(Named<QComboBox>(f, "cbCategory")->itemText(7), "Misc");
 }
 
 TEST_F(MainFormConstruct, PopupMenuEntriesInOrderWithShortcuts) {
     TForm1& f = MakeForm();
-    const QList<QAction*> entries = f.menuBank->actions();
+    const QList<QAction*> entries = Named<QMenu>(f, "menuBank")->actions();
     QStringList names;
     for (QAction* a : entries) names << a->objectName();
     EXPECT_EQ(names,
               QStringList({"Copy", "Paste", "CopyBank", "PasteBank", "Copytoemptylocation1",
                            "CopyProgramNamestoClipboard1", "N3", "LoadaProgram1", "SaveaProgram1",
                            "N1", "Initializeprogram1", "GetReferringPatches"}));
-    EXPECT_TRUE(f.N3->isSeparator());
-    EXPECT_TRUE(f.N1->isSeparator());
-    EXPECT_EQ(f.Copy->shortcut(), QKeySequence("Ctrl+C"));
-    EXPECT_EQ(f.Paste->shortcut(), QKeySequence("Ctrl+V"));
-    EXPECT_EQ(f.Copytoemptylocation1->shortcut(), QKeySequence("Ctrl+E"));
-    EXPECT_EQ(f.Initializeprogram1->shortcut(), QKeySequence("Ctrl+I"));
-    EXPECT_TRUE(f.CopyBank->shortcut().isEmpty());
-    EXPECT_EQ(f.Copy->shortcutContext(), Qt::WidgetShortcut);
-    EXPECT_TRUE(f.lvPrograms->actions().contains(f.Copy));
-    EXPECT_FALSE(f.Paste->isEnabled());
-    EXPECT_FALSE(f.PasteBank->isEnabled());
-    EXPECT_TRUE(f.Copy->isEnabled());
+    EXPECT_TRUE(Named<QAction>(f, "N3")->isSeparator());
+    EXPECT_TRUE(Named<QAction>(f, "N1")->isSeparator());
+    EXPECT_EQ(Named<QAction>(f, "Copy")->shortcut(), QKeySequence("Ctrl+C"));
+    EXPECT_EQ(Named<QAction>(f, "Paste")->shortcut(), QKeySequence("Ctrl+V"));
+    EXPECT_EQ(Named<QAction>(f, "Copytoemptylocation1")->shortcut(), QKeySequence("Ctrl+E"));
+    EXPECT_EQ(Named<QAction>(f, "Initializeprogram1")->shortcut(), QKeySequence("Ctrl+I"));
+    EXPECT_TRUE(Named<QAction>(f, "CopyBank")->shortcut().isEmpty());
+    EXPECT_EQ(Named<QAction>(f, "Copy")->shortcutContext(), Qt::WidgetShortcut);
+    EXPECT_TRUE(
+        Named<ProgramListView>(f, "lvPrograms")->actions().contains(Named<QAction>(f, "Copy")));
+    EXPECT_FALSE(Named<QAction>(f, "Paste")->isEnabled());
+    EXPECT_FALSE(Named<QAction>(f, "PasteBank")->isEnabled());
+    EXPECT_TRUE(Named<QAction>(f, "Copy")->isEnabled());
 }

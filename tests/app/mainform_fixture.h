@@ -15,6 +15,7 @@
 #include "model/GlobalData.h"
 #include "tables/Globals.h"
 #include "tests/support/MidiPortDouble.h"
+#include "tests/support/Named.h"
 #include "tests/support/TempDir.h"
 
 // Readable QString values in assertion messages.
@@ -36,14 +37,15 @@ protected:
         form = std::make_unique<TForm1>();
         return *form;
     }
+    ProgramListView* List() const { return Named<ProgramListView>(*form, "lvPrograms"); }
     // Column texts of every row, top down.
     QStringList Column(int column) const {
         QStringList texts;
-        for (int i = 0; i < form->lvPrograms->topLevelItemCount(); ++i)
-            texts << form->lvPrograms->topLevelItem(i)->text(column);
+        for (int i = 0; i < List()->topLevelItemCount(); ++i)
+            texts << List()->topLevelItem(i)->text(column);
         return texts;
     }
-    QTreeWidgetItem* Row(int i) const { return form->lvPrograms->topLevelItem(i); }
+    QTreeWidgetItem* Row(int i) const { return List()->topLevelItem(i); }
 
     ScopedWorkDir dir;  // first: the templates are looked up in the working directory
     ScopedMidiDoubles ports{PortNames{std::string("In 0")}, PortNames{std::string("Out 0")}};

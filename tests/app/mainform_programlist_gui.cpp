@@ -18,8 +18,8 @@
 #include <string>
 
 #include "tests/app/mainform_fixture.h"
+#include "tests/support/TestHooks.h"
 #include "ui/DragPayload.h"
-#include "ui/TestHooks.h"
 
 namespace {
 
@@ -48,22 +48,34 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         form->FormActivate();
     }
-    void ShowPage(int page) { form->ProgramPage->setCurrentIndex(page); }  // as the user does
-    void ShowBank(int tab) { form->PatchBankTab->setCurrentIndex(tab); }
-    void ClickColumn(int column) { emit form->lvPrograms->header()->sectionClicked(column); }
+    void ShowPage(int page) {
+        Named<QTabWidget>(*form, "ProgramPage")->setCurrentIndex(page);
+    }  // as the user does
+    void ShowBank(int tab) { BankTabs()->setCurrentIndex(tab); }
+    QTabBar* BankTabs() const { return Named<QTabBar>(*form, "PatchBankTab"); }
+    void ClickColumn(int column) { emit List()->header()->sectionClicked(column); }
+    // Clicks the column's header until the list is sorted by it in the given direction.
+    void SortBy(int column, bool ascending) {
+        for (int i = 0; i < 2; ++i) {
+            if (form->SortedColumn() == column && form->SortedAscending() == ascending) return;
+            ClickColumn(column);
+        }
+        ASSERT_EQ(form->SortedColumn(), column);
+        ASSERT_EQ(form->SortedAscending(), ascending);
+    }
     void Select(std::initializer_list<int> rows) {
-        form->lvPrograms->clearSelection();
+        List()->clearSelection();
         for (int r : rows) Row(r)->setSelected(true);
     }
-    int RowY(int i) const { return form->lvPrograms->visualItemRect(Row(i)).center().y(); }
-    void Drop(int y) { form->lvProgramsDragDrop(form->lvPrograms, form->lvPrograms, 5, y); }
+    int RowY(int i) const { return List()->visualItemRect(Row(i)).center().y(); }
+    void Drop(int y) { form->lvProgramsDragDrop(List(), List(), 5, y); }
     // The rows are a reordering of the shown bank: each program once, each row's label its own.
     template <class Program>
     void ExpectSameRowsAs(const QStringList& slotLabels, Program* first) {
         QStringList labels = Column(0);
         std::sort(labels.begin(), labels.end());
         EXPECT_EQ(labels, slotLabels);
-        for (int i = 0; i < form->lvPrograms->topLevelItemCount(); ++i) {
+        for (int i = 0; i < List()->topLevelItemCount(); ++i) {
             const int slot = int(slotLabels.indexOf(Row(i)->text(0)));
             ASSERT_GE(slot, 0);
             EXPECT_EQ(TForm1::RowProgram(Row(i)), static_cast<RavadEElement*>(first + slot))
@@ -83,8 +95,8 @@ TEST_F(MainFormList, SoundBanksShowSlotLabelsNamesCategoriesAndTheProgramsThemse
     const char* banks[] = {"A", "B", "C", "t"};
     for (int tab = 0; tab < 4; ++tab) {
         ShowBank(tab);
-        EXPECT_EQ(form->SoundBankTab, tab);
-        ASSERT_EQ(form->lvPrograms->topLevelItemCount(), 100);
+        EXPECT_EQ(form->PageBankTab(0), tab);
+        ASSERT_EQ(List()->topLevelItemCount(), 100);
         EXPECT_EQ(Column(0), Labels(banks[tab], 1, 100));
         for (int r = 0; r < 100; ++r) {
             const int slot = tab * 100 + r;
@@ -93,8 +105,8 @@ TEST_F(MainFormList, SoundBanksShowSlotLabelsNamesCategoriesAndTheProgramsThemse
             EXPECT_EQ(Row(r)->text(2), slot % 2 ? "Bass" : "Lead");
         }
     }
-    EXPECT_FALSE(form->lvPrograms->isColumnHidden(2));
-    EXPECT_GT(form->lvPrograms->columnWidth(2), 0);
+    EXPECT_FALSE(List()->isColumnHidden(2));
+    EXPECT_GT(List()->columnWidth(2), 0);
 }
 
 TEST_F(MainFormList, MultiAndDrumBanksShowTheirSlotsWithoutCategory) {
@@ -103,7 +115,7 @@ TEST_F(MainFormList, MultiAndDrumBanksShowTheirSlotsWithoutCategory) {
         DrumMaps[i].SetName(("Drums " + std::to_string(i)).c_str());
 
     ShowPage(1);
-    EXPECT_TRUE(form->lvPrograms->isColumnHidden(2));
+    EXPECT_TRUE(List()->isColumnHidden(2));
     EXPECT_EQ(Column(0), Labels("M", 1, 100));
     EXPECT_EQ(TForm1::RowProgram(Row(0)), static_cast<RavadEElement*>(&Multis[0]));
     EXPECT_EQ(Row(99)->text(1), Name16("Multi 99"));
@@ -114,7 +126,7 @@ TEST_F(MainFormList, MultiAndDrumBanksShowTheirSlotsWithoutCategory) {
     EXPECT_EQ(TForm1::RowProgram(Row(99)), static_cast<RavadEElement*>(&Multis[199]));
 
     ShowPage(2);
-    EXPECT_TRUE(form->lvPrograms->isColumnHidden(2));
+    EXPECT_TRUE(List()->isColumnHidden(2));
     EXPECT_EQ(Column(0), Labels("D", 1, 20));
     EXPECT_EQ(TForm1::RowProgram(Row(19)), static_cast<RavadEElement*>(&DrumMaps[19]));
     ShowBank(1);
@@ -140,7 +152,7 @@ TEST_F(MainFormList, NamesAreShownLatin1WithTrailingBlanks) {
 TEST_F(MainFormList, RefillShowsSlotOrderWithNothingSelected) {
     Select({3, 4});
     form->FillProgramList();
-    EXPECT_TRUE(form->lvPrograms->selectedItems().isEmpty());
+    EXPECT_TRUE(List()->selectedItems().isEmpty());
     EXPECT_EQ(Column(0), Labels("A", 1, 100));
 }
 
@@ -150,58 +162,58 @@ TEST_F(MainFormList, EachPageRemembersItsBankTab) {
     ShowBank(2);
     ShowPage(1);
     QStringList tabs;
-    for (int i = 0; i < form->PatchBankTab->count(); ++i) tabs << form->PatchBankTab->tabText(i);
+    for (int i = 0; i < BankTabs()->count(); ++i) tabs << BankTabs()->tabText(i);
     EXPECT_EQ(tabs, QStringList({"Bank M", "Bank t"}));
-    EXPECT_EQ(form->PatchBankTab->currentIndex(), 0);
-    EXPECT_EQ(form->SoundBankTab, 2);
-    EXPECT_FALSE(form->GetReferringPatches->isVisible());
-    EXPECT_TRUE(form->lvPrograms->isColumnHidden(2));
+    EXPECT_EQ(BankTabs()->currentIndex(), 0);
+    EXPECT_EQ(form->PageBankTab(0), 2);
+    EXPECT_FALSE(Named<QAction>(*form, "GetReferringPatches")->isVisible());
+    EXPECT_TRUE(List()->isColumnHidden(2));
     ShowBank(1);
-    EXPECT_EQ(form->MultiBankTab, 1);
+    EXPECT_EQ(form->PageBankTab(1), 1);
 
     ShowPage(2);
     tabs.clear();
-    for (int i = 0; i < form->PatchBankTab->count(); ++i) tabs << form->PatchBankTab->tabText(i);
+    for (int i = 0; i < BankTabs()->count(); ++i) tabs << BankTabs()->tabText(i);
     EXPECT_EQ(tabs, QStringList({"Bank D", "Bank t"}));
-    EXPECT_EQ(form->PatchBankTab->currentIndex(), 0);
-    EXPECT_TRUE(form->GetReferringPatches->isVisible());
+    EXPECT_EQ(BankTabs()->currentIndex(), 0);
+    EXPECT_TRUE(Named<QAction>(*form, "GetReferringPatches")->isVisible());
     EXPECT_EQ(Column(0), Labels("D", 1, 20));
 
     ShowPage(0);
-    EXPECT_EQ(form->PatchBankTab->count(), 4);
-    EXPECT_EQ(form->PatchBankTab->currentIndex(), 2);
+    EXPECT_EQ(BankTabs()->count(), 4);
+    EXPECT_EQ(BankTabs()->currentIndex(), 2);
     EXPECT_EQ(Column(0), Labels("C", 1, 100));
-    EXPECT_FALSE(form->lvPrograms->isColumnHidden(2));
-    EXPECT_TRUE(form->GetReferringPatches->isVisible());
+    EXPECT_FALSE(List()->isColumnHidden(2));
+    EXPECT_TRUE(Named<QAction>(*form, "GetReferringPatches")->isVisible());
 
     ShowPage(1);
-    EXPECT_EQ(form->PatchBankTab->currentIndex(), 1);
+    EXPECT_EQ(BankTabs()->currentIndex(), 1);
     EXPECT_EQ(Column(0), Labels("t", 1, 100));
-    EXPECT_EQ(form->SoundBankTab, 2);
-    EXPECT_EQ(form->MultiBankTab, 1);
-    EXPECT_EQ(form->DrumsBankTab, 0);
-    EXPECT_TRUE(form->PatchBankTab->isEnabled());
+    EXPECT_EQ(form->PageBankTab(0), 2);
+    EXPECT_EQ(form->PageBankTab(1), 1);
+    EXPECT_EQ(form->PageBankTab(2), 0);
+    EXPECT_TRUE(BankTabs()->isEnabled());
 }
 
 TEST_F(MainFormList, ProgrammaticTabChangesRaiseNoHandler) {
     ShowBank(3);
-    QSignalSpy bankSpy(form->PatchBankTab, &QTabBar::currentChanged);
-    QSignalSpy pageSpy(form->ProgramPage, &QTabWidget::currentChanged);
-    QSignalSpy fxSpy(form->pcFX2, &QTabWidget::currentChanged);
+    QSignalSpy bankSpy(BankTabs(), &QTabBar::currentChanged);
+    QSignalSpy pageSpy(Named<QTabWidget>(*form, "ProgramPage"), &QTabWidget::currentChanged);
+    QSignalSpy fxSpy(Named<QTabWidget>(*form, "pcFX2"), &QTabWidget::currentChanged);
 
     // The page change rebuilds the tabs: none of that may count as the user's choice.
-    form->ProgramPage->blockSignals(true);
-    form->ProgramPage->setCurrentIndex(1);
-    form->ProgramPage->blockSignals(false);
-    form->ProgramPageChange(form->ProgramPage);
+    Named<QTabWidget>(*form, "ProgramPage")->blockSignals(true);
+    Named<QTabWidget>(*form, "ProgramPage")->setCurrentIndex(1);
+    Named<QTabWidget>(*form, "ProgramPage")->blockSignals(false);
+    form->ProgramPageChange(Named<QTabWidget>(*form, "ProgramPage"));
     form->FormActivate();
     form->FillProgramList();
 
     EXPECT_EQ(bankSpy.count(), 0);
     EXPECT_EQ(pageSpy.count(), 0);
     EXPECT_EQ(fxSpy.count(), 0);
-    EXPECT_EQ(form->SoundBankTab, 3);
-    EXPECT_EQ(form->MultiBankTab, 0);
+    EXPECT_EQ(form->PageBankTab(0), 3);
+    EXPECT_EQ(form->PageBankTab(1), 0);
     EXPECT_EQ(Column(0), Labels("M", 1, 100));
 }
 
@@ -226,9 +238,8 @@ TEST_F(MainFormList, ComparisonFoldsOnlyAsciiLettersAndPutsPrefixesFirst) {
     };
     QTreeWidgetItem a, b;
     for (int column : {0, 1, 2}) {
-        form->SortColumn = column;
         for (bool ascending : {true, false}) {
-            form->SortAscending = ascending;
+            SortBy(column, ascending);
             for (const Case& c : cases) {
                 a.setText(column, QString::fromLatin1(c.a));
                 b.setText(column, QString::fromLatin1(c.b));
@@ -259,8 +270,8 @@ TEST_F(MainFormList, NameHeaderSortsAscendingThenDescendingThenCategoryAscending
     };
 
     ClickColumn(1);
-    EXPECT_EQ(form->SortColumn, 1);
-    EXPECT_TRUE(form->SortAscending);
+    EXPECT_EQ(form->SortedColumn(), 1);
+    EXPECT_TRUE(form->SortedAscending());
     QStringList names = upper(Column(1));
     QStringList sorted = names;
     std::sort(sorted.begin(), sorted.end());
@@ -268,14 +279,14 @@ TEST_F(MainFormList, NameHeaderSortsAscendingThenDescendingThenCategoryAscending
     ExpectSameRowsAs(Labels("A", 1, 100), &Sounds[0]);
 
     ClickColumn(1);
-    EXPECT_FALSE(form->SortAscending);
+    EXPECT_FALSE(form->SortedAscending());
     names = upper(Column(1));
     std::sort(sorted.begin(), sorted.end(), std::greater<QString>());
     EXPECT_EQ(names, sorted);
 
     ClickColumn(2);
-    EXPECT_EQ(form->SortColumn, 2);
-    EXPECT_TRUE(form->SortAscending);
+    EXPECT_EQ(form->SortedColumn(), 2);
+    EXPECT_TRUE(form->SortedAscending());
     QStringList cats = Column(2);
     QStringList sortedCats = cats;
     std::sort(sortedCats.begin(), sortedCats.end());
@@ -286,7 +297,7 @@ TEST_F(MainFormList, NameHeaderSortsAscendingThenDescendingThenCategoryAscending
 
 TEST_F(MainFormList, FirstClickOnTheSlotColumnSortsDescending) {
     ClickColumn(0);  // column 0 is the stored sort column at start, so the direction flips
-    EXPECT_FALSE(form->SortAscending);
+    EXPECT_FALSE(form->SortedAscending());
     QStringList expected = Labels("A", 1, 100);
     std::reverse(expected.begin(), expected.end());
     EXPECT_EQ(Column(0), expected);
@@ -312,17 +323,17 @@ TEST_F(MainFormList, BankChangeAfterSortShowsSlotOrderAndNextClickFlips) {
     ClickColumn(1);
     ShowBank(1);
     EXPECT_EQ(Column(0), Labels("B", 1, 100));
-    EXPECT_EQ(form->SortColumn, 1);
-    EXPECT_TRUE(form->SortAscending);
+    EXPECT_EQ(form->SortedColumn(), 1);
+    EXPECT_TRUE(form->SortedAscending());
     ClickColumn(1);
-    EXPECT_FALSE(form->SortAscending);
+    EXPECT_FALSE(form->SortedAscending());
     EXPECT_EQ(Column(0).front(), "B002");
     EXPECT_EQ(Column(0).back(), "B099");
 }
 
 TEST_F(MainFormList, SortKeepsSelectionAndRowsWalkInDisplayOrder) {
     Select({5, 2});
-    const QList<QTreeWidgetItem*> selected = form->lvPrograms->selectedItems();
+    const QList<QTreeWidgetItem*> selected = List()->selectedItems();
     std::vector<QTreeWidgetItem*> rows = form->SelectedRowsInDisplayOrder();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]->text(0), "A003");
@@ -334,7 +345,7 @@ TEST_F(MainFormList, SortKeepsSelectionAndRowsWalkInDisplayOrder) {
     EXPECT_EQ(rows[0]->text(0), "A006");
     EXPECT_EQ(rows[1]->text(0), "A003");
     EXPECT_EQ(TForm1::RowProgram(rows[0]), static_cast<RavadEElement*>(&Sounds[5]));
-    EXPECT_EQ(form->lvPrograms->selectedItems().size(), 2);
+    EXPECT_EQ(List()->selectedItems().size(), 2);
 }
 
 // ---- Dragging rows inside the list
@@ -345,7 +356,7 @@ TEST_F(MainFormList, RowsDroppedOnARowStandBeforeIt) {
     EXPECT_EQ(Column(0).mid(0, 6), QStringList({"A003", "A005", "A001", "A002", "A004", "A006"}));
     EXPECT_EQ(Column(0).mid(6), Labels("A", 7, 94));
     ExpectSameRowsAs(Labels("A", 1, 100), &Sounds[0]);
-    EXPECT_TRUE(form->lvPrograms->selectedItems().isEmpty());
+    EXPECT_TRUE(List()->selectedItems().isEmpty());
 
     form->FillProgramList();
     EXPECT_EQ(Column(0), Labels("A", 1, 100));
@@ -354,9 +365,9 @@ TEST_F(MainFormList, RowsDroppedOnARowStandBeforeIt) {
 TEST_F(MainFormList, RowsDroppedBelowTheLastRowGoToTheEnd) {
     ShowPage(2);
     Select({0, 1});
-    const int below = form->lvPrograms->visualItemRect(Row(19)).bottom() + 5;
-    ASSERT_LT(below, form->lvPrograms->viewport()->height());
-    ASSERT_EQ(form->lvPrograms->RowAtY(below), nullptr);
+    const int below = List()->visualItemRect(Row(19)).bottom() + 5;
+    ASSERT_LT(below, List()->viewport()->height());
+    ASSERT_EQ(List()->RowAtY(below), nullptr);
     Drop(below);
     EXPECT_EQ(Column(0), Labels("D", 3, 18) + QStringList({"D001", "D002"}));
     ExpectSameRowsAs(Labels("D", 1, 20), &DrumMaps[0]);
@@ -381,18 +392,18 @@ TEST_F(MainFormList, DropOnAMovedRowKeepsEveryRowOnce) {
 
 TEST_F(MainFormList, DropsFromElsewhereChangeNothing) {
     Select({2, 4});
-    form->lvProgramsDragDrop(form->lvPrograms, form->ProgramPage, 5, RowY(0));
-    form->lvProgramsDragDrop(form->lvPrograms, nullptr, 5, RowY(0));
+    form->lvProgramsDragDrop(List(), Named<QTabWidget>(*form, "ProgramPage"), 5, RowY(0));
+    form->lvProgramsDragDrop(List(), nullptr, 5, RowY(0));
     EXPECT_EQ(Column(0), Labels("A", 1, 100));
     bool accept = true;
-    form->lvProgramsDragOver(form->lvPrograms, form->ProgramPage, QPoint(5, 5), accept);
+    form->lvProgramsDragOver(List(), Named<QTabWidget>(*form, "ProgramPage"), QPoint(5, 5), accept);
     EXPECT_FALSE(accept);
-    form->lvProgramsDragOver(form->lvPrograms, form->lvPrograms, QPoint(5, 5), accept);
+    form->lvProgramsDragOver(List(), List(), QPoint(5, 5), accept);
     EXPECT_TRUE(accept);
 }
 
 TEST_F(MainFormList, TheListTakesOnlyItsOwnRowPayloadAsACopy) {
-    QWidget* viewport = form->lvPrograms->viewport();
+    QWidget* viewport = List()->viewport();
     const QPoint at(5, RowY(0));
     Select({2, 4});
     // A drag is taken only when its entry is accepted; then moves and the drop follow.
@@ -406,11 +417,12 @@ TEST_F(MainFormList, TheListTakesOnlyItsOwnRowPayloadAsACopy) {
     QMimeData text;
     text.setText("A003\tSome name");
     EXPECT_FALSE(enter(&text));
-    std::unique_ptr<QMimeData> foreign(tolvar_ui::MakeProgramRowsPayload(form->ProgramPage));
+    std::unique_ptr<QMimeData> foreign(
+        tolvar_ui::MakeProgramRowsPayload(Named<QTabWidget>(*form, "ProgramPage")));
     EXPECT_FALSE(enter(foreign.get()));
     EXPECT_EQ(Column(0), Labels("A", 1, 100));
 
-    std::unique_ptr<QMimeData> own(tolvar_ui::MakeProgramRowsPayload(form->lvPrograms, {2, 4}));
+    std::unique_ptr<QMimeData> own(tolvar_ui::MakeProgramRowsPayload(List(), {2, 4}));
     EXPECT_TRUE(enter(own.get()));
     QDragMoveEvent over(at, Qt::CopyAction | Qt::MoveAction, own.get(), Qt::LeftButton,
                         Qt::NoModifier);
@@ -430,11 +442,12 @@ TEST_F(MainFormList, TheListTakesOnlyItsOwnRowPayloadAsACopy) {
 
 TEST_F(MainFormList, SelectionChangeRecomputesTheButtonStates) {
     Select({2});
-    EXPECT_TRUE(form->BtnApplyChanges->isEnabled());
-    EXPECT_EQ(form->BtnApplyChanges->text(), "Copy Buffer to A003 PC memory");
+    EXPECT_TRUE(Named<QPushButton>(*form, "BtnApplyChanges")->isEnabled());
+    EXPECT_EQ(Named<QPushButton>(*form, "BtnApplyChanges")->text(),
+              "Copy Buffer to A003 PC memory");
     Row(4)->setSelected(true);
-    EXPECT_FALSE(form->BtnApplyChanges->isEnabled());
-    EXPECT_EQ(form->BtnApplyChanges->text(), "Copy Buffer to PC memory");
+    EXPECT_FALSE(Named<QPushButton>(*form, "BtnApplyChanges")->isEnabled());
+    EXPECT_EQ(Named<QPushButton>(*form, "BtnApplyChanges")->text(), "Copy Buffer to PC memory");
 }
 
 TEST_F(MainFormList, AboutBoxIsShownModallyThenTheWindowRefreshes) {
@@ -442,7 +455,7 @@ TEST_F(MainFormList, AboutBoxIsShownModallyThenTheWindowRefreshes) {
     QWidget* parent = nullptr;
     ui.modals.handlers.push_back([&](QDialog& d) { parent = d.parentWidget(); });
     ClickColumn(0);  // rows out of slot order until the refresh
-    form->BtnAbout->click();
+    Named<QPushButton>(*form, "BtnAbout")->click();
     ASSERT_EQ(ui.modals.shown.size(), 1u);
     EXPECT_EQ(ui.modals.shown[0], "TAboutBox");
     EXPECT_EQ(parent, form.get());
@@ -451,7 +464,7 @@ TEST_F(MainFormList, AboutBoxIsShownModallyThenTheWindowRefreshes) {
 }
 
 TEST_F(MainFormList, CloseButtonClosesTheWindow) {
-    form->BitBtnClose->click();
+    Named<QPushButton>(*form, "BitBtnClose")->click();
     EXPECT_FALSE(form->isVisible());
 }
 
@@ -459,17 +472,17 @@ TEST_F(MainFormList, DragCarriesOnlyThePrivatePayloadAndKeepsEveryRow) {
     Select({2, 4});
     // A mouse drag from a selected row. Offscreen the drag ends at once without a drop; its
     // object stays until it is deleted later.
-    QWidget* viewport = form->lvPrograms->viewport();
+    QWidget* viewport = List()->viewport();
     const QPoint from(10, RowY(2));
     QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
     QTest::mouseMove(viewport, from + QPoint(0, 3));
     QTest::mouseMove(viewport, from + QPoint(0, 40));
-    auto* drag = form->lvPrograms->findChild<QDrag*>();
+    auto* drag = List()->findChild<QDrag*>();
     ASSERT_NE(drag, nullptr);
     EXPECT_EQ(drag->mimeData()->formats(), QStringList({tolvar_ui::ProgramRowsMimeType}));
     EXPECT_FALSE(drag->mimeData()->hasText());
     EXPECT_EQ(drag->supportedActions(), Qt::CopyAction);
-    EXPECT_EQ(tolvar_ui::ProgramRowsSource(drag->mimeData()), form->lvPrograms);
+    EXPECT_EQ(tolvar_ui::ProgramRowsSource(drag->mimeData()), List());
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, from + QPoint(0, 40));
     EXPECT_EQ(Column(0), Labels("A", 1, 100));
 }

@@ -13,13 +13,13 @@
 #include <memory>
 #include <stdexcept>
 
+#include "tests/support/TestHooks.h"
 #include "ui/Clipboard.h"
 #include "ui/DragPayload.h"
 #include "ui/ExceptionReport.h"
 #include "ui/FileDialog.h"
 #include "ui/MessageBox.h"
 #include "ui/ModalDialog.h"
-#include "ui/TestHooks.h"
 
 using namespace tolvar_ui;
 
@@ -108,8 +108,9 @@ TEST(ShellMessageBoxes, QtBoxReportsThePressedButton) {
 
 TEST(ShellFileDialogs, FiltersBecomeQtNameFiltersInOrder) {
     EXPECT_EQ(
-        QtNameFilters("micro-Q Single Sound|*.qss|MIDI File|*.mid|SysEx File (*.syx)|*.syx"),
-        (QStringList{"micro-Q Single Sound (*.qss)", "MIDI File (*.mid)", "SysEx File (*.syx)"}));
+        QtNameFilters("ravadE Single Sound|*.qss|MIDI File|*.mid|SysEx File (*.syx)|*.syx"),
+        (QStringList{"ravadE Single Sound (*.qss)", "MIDI File (*.mid)", "SysEx File (*.syx)"}));
+    EXPECT_EQ(QtNameFilters("ravadE All|*.mqa"), QStringList{"ravadE All (*.mqa)"});
     EXPECT_EQ(QtNameFilters("Both|*.a;*.b"), QStringList{"Both (*.a *.b)"});
     EXPECT_TRUE(QtNameFilters("").isEmpty());
 }
@@ -136,7 +137,7 @@ TEST(ShellFileDialogs, DialogKeepsChoiceAndReportsFilterPosition) {
 
 TEST(ShellFileDialogs, SaveDialogIsShownWithTheProposedName) {
     ScriptedFileDialogs files;
-    FileDialog sd(FileDialogKind::Save, "micro-Q Single Sound|*.qss", "qss");
+    FileDialog sd(FileDialogKind::Save, "ravadE Single Sound|*.qss", "qss");
     sd.SetFileName("Init Voice      ");
     EXPECT_FALSE(sd.Execute(nullptr));  // empty script: cancelled
     ASSERT_EQ(files.shown.size(), 1u);

@@ -18,7 +18,7 @@
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
 #include "tests/support/TempDir.h"
-#include "ui/TestHooks.h"
+#include "tests/support/TestHooks.h"
 #include "ui/VisualStyle.h"
 
 namespace {

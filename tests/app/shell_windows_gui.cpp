@@ -13,10 +13,10 @@
 #include "app/About.h"
 #include "app/Artwork.h"
 #include "app/Splash.h"
+#include "tests/support/TestHooks.h"
 #include "ui/EnvelopeChart.h"
 #include "ui/MessageBox.h"
 #include "ui/ModalDialog.h"
-#include "ui/TestHooks.h"
 #include "ui/Version.h"
 #include "ui/VisualStyle.h"
 

@@ -5,7 +5,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -20,9 +19,11 @@
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/Named.h"
 #include "tests/support/SimProcess.h"
+#include "tests/support/TestHooks.h"
 #include "tools/sim/SimInstrument.h"
-#include "ui/TestHooks.h"
 
 namespace {
 
@@ -32,17 +33,6 @@ using ravadesim::Type;
 
 constexpr int kWaitMs = 500;
 constexpr int kTries = 3;
-
-bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 // Runs action until done() holds, waiting kWaitMs after each try.
 bool RoundTrip(const std::function<void()>& action, const std::function<bool()>& done) {
@@ -86,16 +76,18 @@ protected:
         form = std::make_unique<TForm1>();
         form->show();
         form->FormActivate();
-        ASSERT_TRUE(SelectPort(form->cbMidiIn, sim.OutputPortName())) << Items(form->cbMidiIn);
-        ASSERT_TRUE(SelectPort(form->cbMidiOut, sim.InputPortName())) << Items(form->cbMidiOut);
-        form->udDeviceId->setValue(3);
-        form->BtnConnect->click();
+        ASSERT_TRUE(SelectPort(Named<QComboBox>(*form, "cbMidiIn"), sim.OutputPortName()))
+            << Items(Named<QComboBox>(*form, "cbMidiIn"));
+        ASSERT_TRUE(SelectPort(Named<QComboBox>(*form, "cbMidiOut"), sim.InputPortName()))
+            << Items(Named<QComboBox>(*form, "cbMidiOut"));
+        Named<QSpinBox>(*form, "udDeviceId")->setValue(3);
+        Named<QPushButton>(*form, "BtnConnect")->click();
         ASSERT_TRUE(ui.boxes.shown.empty());
         ASSERT_TRUE(midiIn->isPortOpen());
         ASSERT_TRUE(midiOut->isPortOpen());
     }
     void TearDown() override {
-        if (form) form->BtnDisconnect->click();
+        if (form) Named<QPushButton>(*form, "BtnDisconnect")->click();
         form.reset();
         DestroyMidiPorts();
         ResetMidiInState();
@@ -104,7 +96,7 @@ protected:
     }
 
     void ShowPage(int page) {
-        form->ProgramPage->setCurrentIndex(page);
+        Named<QTabWidget>(*form, "ProgramPage")->setCurrentIndex(page);
         form->FormActivate();
     }
 
@@ -117,10 +109,10 @@ protected:
 };
 
 TEST_F(ExchangeSim, ConnectEnablesTheTransferButtons) {
-    EXPECT_FALSE(form->BtnConnect->isEnabled());
-    EXPECT_TRUE(form->BtnDisconnect->isEnabled());
-    EXPECT_TRUE(form->BtnGetAll->isEnabled());
-    EXPECT_TRUE(form->BtnSetAll->isEnabled());
+    EXPECT_FALSE(Named<QPushButton>(*form, "BtnConnect")->isEnabled());
+    EXPECT_TRUE(Named<QPushButton>(*form, "BtnDisconnect")->isEnabled());
+    EXPECT_TRUE(Named<QPushButton>(*form, "BtnGetAll")->isEnabled());
+    EXPECT_TRUE(Named<QPushButton>(*form, "BtnSetAll")->isEnabled());
     EXPECT_EQ(DeviceId.load(), 3);
 }
 
@@ -135,7 +127,7 @@ TEST_F(ExchangeSim, GetEditBuffersOfEachPage) {
     for (const auto& c : cases) {
         ShowPage(c.page);
         const MidiMsg expected = Bytes(InitialProgram(c.type, -1));
-        EXPECT_TRUE(RoundTrip([&] { form->BtnGetEditBuffer->click(); },
+        EXPECT_TRUE(RoundTrip([&] { Named<QPushButton>(*form, "BtnGetEditBuffer")->click(); },
                               [&] { return c.buffer->Data() == expected; }))
             << c.page;
     }
@@ -147,14 +139,14 @@ TEST_F(ExchangeSim, SetEditBufferReachesTheInstrument) {
     for (std::size_t i = 0; i < data.size(); ++i)
         data[i] = static_cast<unsigned char>(i * 11 % 128);
     form->EditMulti.SetData(data);
-    EXPECT_TRUE(RoundTrip([&] { form->BtnSetEditBuffer->click(); },
+    EXPECT_TRUE(RoundTrip([&] { Named<QPushButton>(*form, "BtnSetEditBuffer")->click(); },
                           [&] { return SimData("multi edit") == form->EditMulti.Data(); }));
 }
 
 TEST_F(ExchangeSim, GlobalsBothWays) {
     const MidiMsg initial = Bytes(InitialGlobal());
     std::fill(GlobalParams, GlobalParams + GlobalParamsSize, 0);
-    EXPECT_TRUE(RoundTrip([&] { form->BtnGetGlobals->click(); },
+    EXPECT_TRUE(RoundTrip([&] { Named<QPushButton>(*form, "BtnGetGlobals")->click(); },
                           [&] {
                               return std::equal(GlobalParams, GlobalParams + GlobalParamsSize,
                                                 initial.begin());
@@ -167,7 +159,7 @@ TEST_F(ExchangeSim, GlobalsBothWays) {
     form->GlobalsToControls();
     form->ControlsToGlobals();
     const MidiMsg mine(GlobalParams, GlobalParams + GlobalParamsSize);
-    EXPECT_TRUE(RoundTrip([&] { form->BtnSetGlobals->click(); },
+    EXPECT_TRUE(RoundTrip([&] { Named<QPushButton>(*form, "BtnSetGlobals")->click(); },
                           [&] { return SimData("global") == mine; }));
 }
 
@@ -188,13 +180,13 @@ TEST_F(ExchangeSim, ShortRangeFromTheInstrument) {
         ResetMidiInState();
         ui.modals.handlers.push_back([](QDialog& d) {
             auto& dialog = static_cast<TFormRangeTransfer&>(d);
-            dialog.cbSrcFirst->setCurrentIndex(110);
-            dialog.cbSrcLast->setCurrentIndex(112);
-            dialog.cbDestFirst->setCurrentIndex(320);
-            dialog.BitBtnTransfer->click();
-            dialog.BitBtnCancel->click();
+            Named<QComboBox>(dialog, "cbSrcFirst")->setCurrentIndex(110);
+            Named<QComboBox>(dialog, "cbSrcLast")->setCurrentIndex(112);
+            Named<QComboBox>(dialog, "cbDestFirst")->setCurrentIndex(320);
+            Named<QPushButton>(dialog, "BitBtnTransfer")->click();
+            Named<QPushButton>(dialog, "BitBtnCancel")->click();
         });
-        form->BtnGetProgramRange->click();
+        Named<QPushButton>(*form, "BtnGetProgramRange")->click();
     };
     auto arrived = [&] {
         for (int j = 0; j < 3; ++j)
@@ -218,13 +210,13 @@ TEST_F(ExchangeSim, ShortRangeToTheInstrument) {
     auto run = [&] {
         ui.modals.handlers.push_back([](QDialog& d) {
             auto& dialog = static_cast<TFormRangeTransfer&>(d);
-            dialog.cbSrcLast->setCurrentIndex(151);
-            dialog.cbSrcFirst->setCurrentIndex(150);
-            dialog.cbDestFirst->setCurrentIndex(9);
-            dialog.BitBtnTransfer->click();
-            dialog.BitBtnCancel->click();
+            Named<QComboBox>(dialog, "cbSrcLast")->setCurrentIndex(151);
+            Named<QComboBox>(dialog, "cbSrcFirst")->setCurrentIndex(150);
+            Named<QComboBox>(dialog, "cbDestFirst")->setCurrentIndex(9);
+            Named<QPushButton>(dialog, "BitBtnTransfer")->click();
+            Named<QPushButton>(dialog, "BitBtnCancel")->click();
         });
-        form->BtnSetProgramRange->click();
+        Named<QPushButton>(*form, "BtnSetProgramRange")->click();
     };
     EXPECT_TRUE(RoundTrip(run, [&] {
         return SimData("multi 9") == Multis[150].Data() &&
@@ -234,7 +226,7 @@ TEST_F(ExchangeSim, ShortRangeToTheInstrument) {
 
 TEST_F(ExchangeSim, TestNotesReachTheInstrument) {
     ASSERT_TRUE(sim.Ok("reset-stats"));
-    form->BtnTest1->click();
+    Named<QPushButton>(*form, "BtnTest1")->click();
     // Six note messages, none of them the instrument's own system-exclusive kind.
     EXPECT_TRUE(sim.WaitForStat("foreign", 6, 3 * kWaitMs));
 }

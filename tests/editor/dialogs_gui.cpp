@@ -14,7 +14,7 @@
 #include "editor/SetupDialogs.h"
 #include "model/ravadEGlobal.h"
 #include "tests/editor/editor_fixture.h"
-#include "ui/TestHooks.h"
+#include "tests/support/TestHooks.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "app/About.h"
 #include "model/ravadEGlobal.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/support/TestHooks.h"
 #include "ui/DragPayload.h"
-#include "ui/TestHooks.h"
 
 namespace {
 
@@ -285,7 +285,6 @@ TEST_F(Pages, ClosingADialogShowsTheBuffersAgain) {
 
 class Exchange : public EditorFixture {
 protected:
-    QTreeWidget* List() { return Named<QTreeWidget>("lvPrograms"); }
     void Select(std::initializer_list<int> rows) {
         List()->clearSelection();
         for (int r : rows) List()->topLevelItem(r)->setSelected(true);

@@ -7,7 +7,7 @@
 #include "editor/ArpPattern.h"
 #include "editor/SetupDialogs.h"
 #include "tests/editor/editor_fixture.h"
-#include "ui/TestHooks.h"
+#include "tests/support/TestHooks.h"
 
 namespace {
 

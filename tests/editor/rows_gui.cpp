@@ -13,7 +13,7 @@
 #include "editor/DrumLine.h"
 #include "editor/MultiChnStrip.h"
 #include "tests/editor/editor_fixture.h"
-#include "ui/TestHooks.h"
+#include "tests/support/TestHooks.h"
 
 namespace {
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <iterator>
@@ -13,30 +15,23 @@
 #include <vector>
 
 #include "app/MainForm.h"
+#include "app/ProgramList.h"
 #include "midi/MidiInCallback.h"
 #include "midi/RangeProgramTransfer.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/MidiPortDouble.h"
-#include "ui/TestHooks.h"
+#include "tests/support/Named.h"
+#include "tests/support/ScopedGlobals.h"
+#include "tests/support/SysExDumps.h"
+#include "tests/support/TestHooks.h"
 
 namespace exchange_test {
 
-// A program dump as the instrument sends it: id, bank, number, data, checksum, F7.
-inline MidiMsg Dump(unsigned char id, unsigned char bank, unsigned char number, const MidiMsg& data,
-                    unsigned char device = 0) {
-    // Sized up front: GCC 12 warns wrongly about inserting behind an initializer list at -O2.
-    MidiMsg m(7 + data.size());
-    const unsigned char head[] = {0xF0, 0x3E, 0x10, device, id, bank, number};
-    std::copy(std::begin(head), std::end(head), m.begin());
-    std::copy(data.begin(), data.end(), m.begin() + 7);
-    unsigned sum = 0;
-    for (std::size_t i = 4; i < m.size(); ++i) sum += m[i];
-    m.push_back(static_cast<unsigned char>(sum & 0x7F));
-    m.push_back(0xF7);
-    return m;
-}
+// Dumps with given data (tests/support/SysExDumps.h) beside the seeded ones below.
+using ::ProgramDump;
 
 inline std::size_t DataSizeOf(unsigned char id) {
     return id == 0x10 ? 383 : 384;
@@ -53,29 +48,14 @@ inline MidiMsg ProgramData(unsigned char id, int seed) {
 
 inline MidiMsg ProgramDump(unsigned char id, unsigned char bank, unsigned char number, int seed,
                            unsigned char device = 0) {
-    return Dump(id, bank, number, ProgramData(id, seed), device);
+    return ProgramDump(id, bank, number, ProgramData(id, seed), device);
 }
 
 inline MidiMsg GlobalDumpMsg(int seed, unsigned char device = 0) {
-    MidiMsg m = {0xF0, 0x3E, 0x10, device, 0x14};
+    MidiMsg data(GlobalParamsSize);
     for (int i = 0; i < GlobalParamsSize; ++i)
-        m.push_back(static_cast<unsigned char>((seed + i * 5) & 0x7F));
-    unsigned sum = 0;
-    for (std::size_t i = 4; i < m.size(); ++i) sum += m[i];
-    m.push_back(static_cast<unsigned char>(sum & 0x7F));
-    m.push_back(0xF7);
-    return m;
-}
-
-// Polls the event loop until done() holds or two seconds pass.
-inline bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 2000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+        data[i] = static_cast<unsigned char>((seed + i * 5) & 0x7F);
+    return GlobalDump(data, device);
 }
 
 class ExchangeTest : public ::testing::Test {
@@ -109,9 +89,9 @@ protected:
         PauseUiThread = DefaultPauseUiThread;
         QueryInterval = savedInterval;
         ResetMidiInState();
-        DeviceId = 0;
     }
 
+    ScopedGlobals globals;  // the tests change the device id and the global block
     ScopedMidiDoubles ports;
     tolvar_ui::ScriptedUi ui;
     std::vector<int> pauses;
@@ -190,7 +170,10 @@ protected:
         ports.in().deliverAll(messages);
         Settle();
     }
-    void Connect() { form->BtnConnect->click(); }
+    ProgramListView* List() const { return Named<ProgramListView>(*form, "lvPrograms"); }
+    QPushButton* Button(const char* name) const { return Named<QPushButton>(*form, name); }
+    QProgressBar* Progress() const { return Named<QProgressBar>(*form, "pgProgramList"); }
+    void Connect() { Button("BtnConnect")->click(); }
 
     std::unique_ptr<TForm1> form;
 };

@@ -57,13 +57,13 @@ protected:
             data[SoundData::Name + i] = static_cast<unsigned char>(name[i]);
         for (std::size_t i = 0; i < std::strlen(category); ++i)
             data[SoundData::Category + i] = static_cast<unsigned char>(category[i]);
-        return exchange_test::Dump(0x10, bank, number, data);
+        return exchange_test::ProgramDump(0x10, bank, number, data);
     }
 
     QTreeWidgetItem* RowShowing(const RavadEElement* element) {
-        for (int r = 0; r < form->lvPrograms->topLevelItemCount(); ++r)
-            if (TForm1::RowProgram(form->lvPrograms->topLevelItem(r)) == element)
-                return form->lvPrograms->topLevelItem(r);
+        for (int r = 0; r < List()->topLevelItemCount(); ++r)
+            if (TForm1::RowProgram(List()->topLevelItem(r)) == element)
+                return List()->topLevelItem(r);
         return nullptr;
     }
 };
@@ -83,27 +83,13 @@ TEST_F(Incoming, IsHandledOnTheUiThreadAfterTheHandOver) {
 TEST_F(Incoming, MessagesThatStoreNothingStillRunTheCommonSteps) {
     MidiMsg badChecksum = ProgramDump(0x10, 0, 1, 1);
     badChecksum[390] ^= 1;
-    MidiMsg highByte = ProgramDump(0x10, 0, 1, 2);
-    highByte[100] = 0x85;  // checksum still fits: only the low seven bits are summed
-    {
-        unsigned sum = 0;
-        for (std::size_t i = 4; i < 390; ++i) sum += highByte[i];
-        highByte[390] = static_cast<unsigned char>(sum & 0x7F);
-    }
-    MidiMsg shortSound = ProgramDump(0x10, 0, 1, 3);
-    shortSound.erase(shortSound.begin() + 100);
-    {
-        unsigned sum = 0;
-        for (std::size_t i = 4; i + 2 < shortSound.size(); ++i) sum += shortSound[i];
-        shortSound[shortSound.size() - 2] = static_cast<unsigned char>(sum & 0x7F);
-    }
-    MidiMsg globalShort = GlobalDumpMsg(5);
-    globalShort.erase(globalShort.begin() + 10);
-    {
-        unsigned sum = 0;
-        for (std::size_t i = 4; i + 2 < globalShort.size(); ++i) sum += globalShort[i];
-        globalShort[globalShort.size() - 2] = static_cast<unsigned char>(sum & 0x7F);
-    }
+    MidiMsg highData = ProgramData(0x10, 2);
+    highData[93] = 0x85;  // checksum still fits: only the low seven bits are summed
+    const MidiMsg highByte = ProgramDump(0x10, 0, 1, highData);
+    MidiMsg shortData = ProgramData(0x10, 3);
+    shortData.pop_back();
+    const MidiMsg shortSound = ProgramDump(0x10, 0, 1, shortData);
+    const MidiMsg globalShort = GlobalDump(MidiMsg(GlobalParamsSize - 1, 0x21));
     const std::vector<std::pair<const char*, MidiMsg>> cases = {
         {"empty", {}},
         {"note on", {0x90, 0x3C, 0x40}},
@@ -111,9 +97,9 @@ TEST_F(Incoming, MessagesThatStoreNothingStillRunTheCommonSteps) {
         {"wrong checksum", badChecksum},
         {"byte above 7 bits", highByte},
         {"sound dump one byte short", shortSound},
-        {"sound dump as long as a multi", exchange_test::Dump(0x10, 0, 1, MidiMsg(384, 1))},
-        {"id 13", exchange_test::Dump(0x13, 0, 1, MidiMsg(384, 1))},
-        {"id 17", exchange_test::Dump(0x17, 0, 1, MidiMsg(384, 1))},
+        {"sound dump as long as a multi", exchange_test::ProgramDump(0x10, 0, 1, MidiMsg(384, 1))},
+        {"id 13", exchange_test::ProgramDump(0x13, 0, 1, MidiMsg(384, 1))},
+        {"id 17", exchange_test::ProgramDump(0x17, 0, 1, MidiMsg(384, 1))},
         {"multi bank all", ProgramDump(0x11, 0x10, 0, 6)},
         {"sound bank 3", ProgramDump(0x10, 3, 0, 7)},
         {"sound number 100", ProgramDump(0x10, 0, 100, 8)},
@@ -126,13 +112,12 @@ TEST_F(Incoming, MessagesThatStoreNothingStillRunTheCommonSteps) {
     for (const auto& [what, message] : cases) {
         SCOPED_TRACE(what);
         ResetMidiInState();
-        BulkReceiveState::Active = 1;
-        BulkReceiveState::Kind = GetAll;
-        BulkReceiveState::Total = 421;
-        BulkReceiveState::Received = 2;
-        form->pgProgramList->setMaximum(421);
-        form->pgProgramList->setValue(0);
-        form->BtnGetAll->setEnabled(true);
+        BulkReceiveState::StartGetAll(421);
+        BulkReceiveState::CountDump();
+        BulkReceiveState::CountDump();
+        Progress()->setMaximum(421);
+        Progress()->setValue(0);
+        Button("BtnGetAll")->setEnabled(true);
         const Snapshot before = Take(*form);
         if (message.empty())
             HandleMidiMessage(message);  // the library never delivers one; the handler copes
@@ -141,18 +126,18 @@ TEST_F(Incoming, MessagesThatStoreNothingStillRunTheCommonSteps) {
         EXPECT_TRUE(Take(*form) == before);
         EXPECT_EQ(BulkReceiveState::Received, 2);
         EXPECT_EQ(BulkReceiveState::Active, 1);
-        EXPECT_EQ(form->pgProgramList->value(), 2);  // shown again
-        EXPECT_FALSE(form->BtnGetAll->isEnabled());  // states recomputed
+        EXPECT_EQ(Progress()->value(), 2);               // shown again
+        EXPECT_FALSE(Button("BtnGetAll")->isEnabled());  // states recomputed
     }
 }
 
 TEST_F(Incoming, SoundDumpRefreshesTheRowOfItsSlot) {
-    form->PatchBankTab->setCurrentIndex(1);  // bank B
+    Named<QTabBar>(*form, "PatchBankTab")->setCurrentIndex(1);  // bank B
     const MidiMsg dump = NamedSoundDump(1, 7, "Deep Pad", "PAD");
     Deliver({dump});
     EXPECT_EQ(Sounds[107].Data(), MidiMsg(dump.begin() + 7, dump.end() - 2));
     EXPECT_EQ(BulkReceiveState::Received, 1);
-    QTreeWidgetItem* row = form->lvPrograms->topLevelItem(7);
+    QTreeWidgetItem* row = List()->topLevelItem(7);
     EXPECT_EQ(row->text(0), "B008");
     EXPECT_EQ(row->text(1), QString::fromLatin1(Sounds[107].GetName()));
     EXPECT_TRUE(row->text(1).startsWith("Deep Pad"));
@@ -160,30 +145,29 @@ TEST_F(Incoming, SoundDumpRefreshesTheRowOfItsSlot) {
 }
 
 TEST_F(Incoming, RowIsFoundByItsProgramAfterTheListWasSorted) {
-    form->PatchBankTab->setCurrentIndex(0);
-    for (int i = 0; i < 2 && form->lvPrograms->topLevelItem(0)->text(0) != "A100"; ++i)
-        form->lvProgramsColumnClick(form->lvPrograms, 0);  // descending labels: A100 first
-    ASSERT_EQ(form->lvPrograms->topLevelItem(0)->text(0), "A100");
-    const QString rowZeroBefore = form->lvPrograms->topLevelItem(0)->text(1);
+    Named<QTabBar>(*form, "PatchBankTab")->setCurrentIndex(0);
+    for (int i = 0; i < 2 && List()->topLevelItem(0)->text(0) != "A100"; ++i)
+        form->lvProgramsColumnClick(List(), 0);  // descending labels: A100 first
+    ASSERT_EQ(List()->topLevelItem(0)->text(0), "A100");
+    const QString rowZeroBefore = List()->topLevelItem(0)->text(1);
     Deliver({NamedSoundDump(0, 0, "Sorted Away", "BAS")});
     QTreeWidgetItem* row = RowShowing(&Sounds[0]);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->text(0), "A001");
     EXPECT_TRUE(row->text(1).startsWith("Sorted Away"));
-    EXPECT_EQ(form->lvPrograms->topLevelItem(0)->text(1), rowZeroBefore);
+    EXPECT_EQ(List()->topLevelItem(0)->text(1), rowZeroBefore);
 }
 
 TEST_F(Incoming, DumpOfAnotherTypeOrBankChangesNoRow) {
-    form->PatchBankTab->setCurrentIndex(0);
+    Named<QTabBar>(*form, "PatchBankTab")->setCurrentIndex(0);
     QStringList before;
-    for (int r = 0; r < form->lvPrograms->topLevelItemCount(); ++r)
-        before << form->lvPrograms->topLevelItem(r)->text(1);
+    for (int r = 0; r < List()->topLevelItemCount(); ++r)
+        before << List()->topLevelItem(r)->text(1);
     Deliver({NamedSoundDump(2, 3, "Elsewhere", "LD"), ProgramDump(0x11, 0, 3, 55)});
     EXPECT_EQ(Multis[3].Data(), ProgramData(0x11, 55));
     EXPECT_EQ(BulkReceiveState::Received, 2);
     QStringList after;
-    for (int r = 0; r < form->lvPrograms->topLevelItemCount(); ++r)
-        after << form->lvPrograms->topLevelItem(r)->text(1);
+    for (int r = 0; r < List()->topLevelItemCount(); ++r) after << List()->topLevelItem(r)->text(1);
     EXPECT_EQ(after, before);
 }
 
@@ -228,8 +212,8 @@ TEST_F(Incoming, GlobalDumpReplacesTheGlobalsAndCounts) {
 }
 
 TEST_F(Incoming, DeviceIdOfTheConnectionIsExpected) {
-    form->BtnDisconnect->click();
-    form->udDeviceId->setValue(5);
+    Button("BtnDisconnect")->click();
+    Named<QSpinBox>(*form, "udDeviceId")->setValue(5);
     Connect();
     Deliver({ProgramDump(0x10, 0, 9, 301, 0), ProgramDump(0x10, 0, 10, 302, 5)});
     EXPECT_NE(Sounds[9].Data(), ProgramData(0x10, 301));
@@ -237,12 +221,7 @@ TEST_F(Incoming, DeviceIdOfTheConnectionIsExpected) {
 }
 
 TEST_F(Incoming, RangeReceivePlacesTheRequestedProgramsFromTheDestinationOn) {
-    BulkReceiveState::Active = 1;
-    BulkReceiveState::Kind = SoundRange;
-    BulkReceiveState::FirstSource = 10;
-    BulkReceiveState::FirstDestination = 350;
-    BulkReceiveState::Received = 0;
-    BulkReceiveState::Total = 3;
+    BulkReceiveState::StartRange(SoundRange, 10, 350, 3);
     Deliver({ProgramDump(0x10, 0, 10, 401), ProgramDump(0x10, 0, 13, 402),
              ProgramDump(0x11, 0, 10, 403), GlobalDumpMsg(9), ProgramDump(0x10, 0, 11, 404)});
     EXPECT_EQ(Sounds[350].Data(), ProgramData(0x10, 401));
@@ -253,13 +232,13 @@ TEST_F(Incoming, RangeReceivePlacesTheRequestedProgramsFromTheDestinationOn) {
     EXPECT_EQ(Multis[10].Data(), ProgramData(0x11, 403));
     EXPECT_EQ(BulkReceiveState::Received, 2);
     EXPECT_EQ(BulkReceiveState::Active, 1);
-    EXPECT_FALSE(form->BtnGetAll->isEnabled());
+    EXPECT_FALSE(Button("BtnGetAll")->isEnabled());
 
     Deliver({ProgramDump(0x10, 0, 12, 405)});
     EXPECT_EQ(Sounds[352].Data(), ProgramData(0x10, 405));
     EXPECT_EQ(BulkReceiveState::Received, 3);
     EXPECT_EQ(BulkReceiveState::Active, 0);
-    EXPECT_TRUE(form->BtnGetAll->isEnabled());
+    EXPECT_TRUE(Button("BtnGetAll")->isEnabled());
     // Once over, dumps go where they name again.
     Deliver({ProgramDump(0x10, 0, 11, 406)});
     EXPECT_EQ(Sounds[11].Data(), ProgramData(0x10, 406));

@@ -58,56 +58,56 @@ TEST_F(RangeTransfer, ListsByTypeAndDirection) {
         auto d = Open(c.kind, c.receive);
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " receive " << c.receive);
         EXPECT_EQ(d->windowTitle(), "Tranfer Programs by Range");
-        EXPECT_EQ(d->gbSource->title(), c.source);
-        EXPECT_EQ(d->gbDestination->title(), c.destination);
-        EXPECT_EQ(d->cbSrcFirst->count(), c.srcCount);
-        EXPECT_EQ(d->cbSrcLast->count(), c.srcCount);
-        EXPECT_EQ(d->cbDestFirst->count(), c.destCount);
-        EXPECT_EQ(d->cbSrcFirst->currentIndex(), 0);
-        EXPECT_EQ(d->cbSrcLast->currentIndex(), c.lastPreset);
-        EXPECT_EQ(d->cbDestFirst->currentIndex(), 0);
-        EXPECT_TRUE(d->cbSrcFirst->itemText(0).startsWith(c.firstSrc));
-        EXPECT_TRUE(d->cbDestFirst->itemText(0).startsWith(c.firstDest));
+        EXPECT_EQ(Named<QGroupBox>(*d, "gbSource")->title(), c.source);
+        EXPECT_EQ(Named<QGroupBox>(*d, "gbDestination")->title(), c.destination);
+        EXPECT_EQ(Named<QComboBox>(*d, "cbSrcFirst")->count(), c.srcCount);
+        EXPECT_EQ(Named<QComboBox>(*d, "cbSrcLast")->count(), c.srcCount);
+        EXPECT_EQ(Named<QComboBox>(*d, "cbDestFirst")->count(), c.destCount);
+        EXPECT_EQ(Named<QComboBox>(*d, "cbSrcFirst")->currentIndex(), 0);
+        EXPECT_EQ(Named<QComboBox>(*d, "cbSrcLast")->currentIndex(), c.lastPreset);
+        EXPECT_EQ(Named<QComboBox>(*d, "cbDestFirst")->currentIndex(), 0);
+        EXPECT_TRUE(Named<QComboBox>(*d, "cbSrcFirst")->itemText(0).startsWith(c.firstSrc));
+        EXPECT_TRUE(Named<QComboBox>(*d, "cbDestFirst")->itemText(0).startsWith(c.firstDest));
     }
 }
 
 TEST_F(RangeTransfer, PcEntriesShowLabelCategoryAndName) {
     MidiMsg data = Sounds[301].Data();
     auto d = Open(0, 0);
-    const QString entry = d->cbSrcFirst->itemText(301);
+    const QString entry = Named<QComboBox>(*d, "cbSrcFirst")->itemText(301);
     EXPECT_EQ(entry, QString("t002 - ") + QString::fromLatin1(Sounds[301].GetCategory()) + ": " +
                          QString::fromLatin1(Sounds[301].GetName()));
     auto m = Open(1, 1);
-    EXPECT_EQ(m->cbDestFirst->itemText(150),
+    EXPECT_EQ(Named<QComboBox>(*m, "cbDestFirst")->itemText(150),
               QString("t051: ") + QString::fromLatin1(Multis[150].GetName()));
 }
 
 TEST_F(RangeTransfer, ListsAreFilledOnlyAtFirstShow) {
     auto d = Open(0, 0);
-    Choose(d->cbSrcFirst, 10);
-    Choose(d->cbDestFirst, 5);
+    Choose(Named<QComboBox>(*d, "cbSrcFirst"), 10);
+    Choose(Named<QComboBox>(*d, "cbDestFirst"), 5);
     d->hide();
     d->show();
-    EXPECT_EQ(d->cbSrcFirst->currentIndex(), 10);
-    EXPECT_EQ(d->cbDestFirst->currentIndex(), 5);
-    EXPECT_EQ(d->cbSrcFirst->count(), 400);
+    EXPECT_EQ(Named<QComboBox>(*d, "cbSrcFirst")->currentIndex(), 10);
+    EXPECT_EQ(Named<QComboBox>(*d, "cbDestFirst")->currentIndex(), 5);
+    EXPECT_EQ(Named<QComboBox>(*d, "cbSrcFirst")->count(), 400);
 }
 
 TEST_F(RangeTransfer, FirstAndLastStayInOrder) {
     auto d = Open(0, 1);
-    Choose(d->cbSrcLast, 20);
-    Choose(d->cbSrcFirst, 50);
-    EXPECT_EQ(d->cbSrcLast->currentIndex(), 50);
-    Choose(d->cbSrcLast, 30);
-    EXPECT_EQ(d->cbSrcFirst->currentIndex(), 30);
-    EXPECT_EQ(d->cbSrcLast->currentIndex(), 30);
+    Choose(Named<QComboBox>(*d, "cbSrcLast"), 20);
+    Choose(Named<QComboBox>(*d, "cbSrcFirst"), 50);
+    EXPECT_EQ(Named<QComboBox>(*d, "cbSrcLast")->currentIndex(), 50);
+    Choose(Named<QComboBox>(*d, "cbSrcLast"), 30);
+    EXPECT_EQ(Named<QComboBox>(*d, "cbSrcFirst")->currentIndex(), 30);
+    EXPECT_EQ(Named<QComboBox>(*d, "cbSrcLast")->currentIndex(), 30);
 }
 
 TEST_F(RangeTransfer, WarnsWhenTheRangeDoesNotFit) {
     auto d = Open(0, 0);
-    Choose(d->cbSrcLast, 4);  // 5 programs, fit from A001
+    Choose(Named<QComboBox>(*d, "cbSrcLast"), 4);  // 5 programs, fit from A001
     ASSERT_TRUE(ui.boxes.shown.empty());
-    Choose(d->cbDestFirst, 299);  // C100: room for one
+    Choose(Named<QComboBox>(*d, "cbDestFirst"), 299);  // C100: room for one
     ASSERT_EQ(ui.boxes.shown.size(), 1u);
     EXPECT_EQ(ui.boxes.shown[0].title, "Warning");
     EXPECT_EQ(ui.boxes.shown[0].icon, tolvar_ui::MsgIcon::Warning);
@@ -117,19 +117,19 @@ TEST_F(RangeTransfer, WarnsWhenTheRangeDoesNotFit) {
               "Only the first 1 out of 5 could be transferred.");
 
     // The transfer still runs: one dump, then four steps that only wait.
-    d->BitBtnTransfer->click();
+    Named<QPushButton>(*d, "BitBtnTransfer")->click();
     const auto sent = ports.out().sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(Prefix(sent[0]), (MidiMsg{0x10, 0x02, 0x63}));
     EXPECT_EQ(Payload(sent[0]), Sounds[0].Data());
     EXPECT_EQ(pauses.size(), 5u);
-    EXPECT_EQ(d->ProgressBar1->value(), 0);
+    EXPECT_EQ(Named<QProgressBar>(*d, "ProgressBar1")->value(), 0);
 }
 
 TEST_F(RangeTransfer, SendOfAllSoundsAtOnce) {
     auto d = Open(0, 0);
-    d->udQueryInterval->setValue(250);
-    d->BitBtnTransfer->click();
+    Named<QSpinBox>(*d, "udQueryInterval")->setValue(250);
+    Named<QPushButton>(*d, "BitBtnTransfer")->click();
     const auto sent = ports.out().sent();
     ASSERT_EQ(sent.size(), 300u);
     for (int i = 0; i < 300; ++i) {
@@ -146,9 +146,9 @@ TEST_F(RangeTransfer, SendOfAllSoundsAtOnce) {
 
 TEST_F(RangeTransfer, SendOfBankTToBankA) {
     auto d = Open(0, 0);
-    Choose(d->cbSrcLast, 399);
-    Choose(d->cbSrcFirst, 300);
-    d->BitBtnTransfer->click();
+    Choose(Named<QComboBox>(*d, "cbSrcLast"), 399);
+    Choose(Named<QComboBox>(*d, "cbSrcFirst"), 300);
+    Named<QPushButton>(*d, "BitBtnTransfer")->click();
     const auto sent = ports.out().sent();
     ASSERT_EQ(sent.size(), 100u);
     for (int i = 0; i < 100; ++i) {
@@ -159,9 +159,9 @@ TEST_F(RangeTransfer, SendOfBankTToBankA) {
 
 TEST_F(RangeTransfer, SendOfMultisAndDrumMaps) {
     auto m = Open(1, 0);
-    Choose(m->cbSrcLast, 2);
-    Choose(m->cbDestFirst, 97);
-    m->BitBtnTransfer->click();
+    Choose(Named<QComboBox>(*m, "cbSrcLast"), 2);
+    Choose(Named<QComboBox>(*m, "cbDestFirst"), 97);
+    Named<QPushButton>(*m, "BitBtnTransfer")->click();
     auto sent = ports.out().sent();
     ASSERT_EQ(sent.size(), 3u);
     for (int i = 0; i < 3; ++i) {
@@ -171,9 +171,9 @@ TEST_F(RangeTransfer, SendOfMultisAndDrumMaps) {
     }
     ports.out().clearSent();
     auto dm = Open(2, 0);
-    Choose(dm->cbSrcFirst, 39);  // t020, moves the last with it
-    Choose(dm->cbDestFirst, 19);
-    dm->BitBtnTransfer->click();
+    Choose(Named<QComboBox>(*dm, "cbSrcFirst"), 39);  // t020, moves the last with it
+    Choose(Named<QComboBox>(*dm, "cbDestFirst"), 19);
+    Named<QPushButton>(*dm, "BitBtnTransfer")->click();
     sent = ports.out().sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(Prefix(sent[0]), (MidiMsg{0x12, 0x00, 0x13}));
@@ -182,10 +182,10 @@ TEST_F(RangeTransfer, SendOfMultisAndDrumMaps) {
 
 TEST_F(RangeTransfer, ReceiveOfMultisRequestsEachAndPreparesTheCount) {
     auto d = Open(1, 1);
-    Choose(d->cbSrcLast, 18);
-    Choose(d->cbSrcFirst, 9);
-    Choose(d->cbDestFirst, 120);
-    d->BitBtnTransfer->click();
+    Choose(Named<QComboBox>(*d, "cbSrcLast"), 18);
+    Choose(Named<QComboBox>(*d, "cbSrcFirst"), 9);
+    Choose(Named<QComboBox>(*d, "cbDestFirst"), 120);
+    Named<QPushButton>(*d, "BitBtnTransfer")->click();
     const auto sent = ports.out().sent();
     ASSERT_EQ(sent.size(), 10u);
     for (int j = 0; j < 10; ++j)
@@ -197,7 +197,7 @@ TEST_F(RangeTransfer, ReceiveOfMultisRequestsEachAndPreparesTheCount) {
     EXPECT_EQ(BulkReceiveState::FirstDestination, 120);
     EXPECT_EQ(BulkReceiveState::FirstSource, 9);
     EXPECT_EQ(pauses.size(), 10u);
-    EXPECT_EQ(d->ProgressBar1->value(), 0);
+    EXPECT_EQ(Named<QProgressBar>(*d, "ProgressBar1")->value(), 0);
 }
 
 TEST_F(RangeTransfer, ReceiveRequestsOnlyWhatFitsTheDestination) {
@@ -215,10 +215,10 @@ TEST_F(RangeTransfer, ReceiveRequestsOnlyWhatFitsTheDestination) {
         ports.out().clearSent();
         ResetMidiInState();
         auto d = Open(c.kind, 1);
-        Choose(d->cbSrcLast, c.last);
-        Choose(d->cbSrcFirst, c.first);
-        Choose(d->cbDestFirst, c.dest);
-        d->BitBtnTransfer->click();
+        Choose(Named<QComboBox>(*d, "cbSrcLast"), c.last);
+        Choose(Named<QComboBox>(*d, "cbSrcFirst"), c.first);
+        Choose(Named<QComboBox>(*d, "cbDestFirst"), c.dest);
+        Named<QPushButton>(*d, "BitBtnTransfer")->click();
         const auto sent = ports.out().sent();
         ASSERT_EQ(sent.size(), c.requests) << c.dest;
         EXPECT_EQ(sent.front(), c.firstRequest);
@@ -231,23 +231,23 @@ TEST_F(RangeTransfer, QueryIntervalIsKeptByTransferAndCloseOnly) {
     QueryInterval = 300;
     {
         auto d = Open(2, 0);
-        Choose(d->cbSrcLast, 0);
-        d->udQueryInterval->setValue(1000);
-        d->BitBtnTransfer->click();
+        Choose(Named<QComboBox>(*d, "cbSrcLast"), 0);
+        Named<QSpinBox>(*d, "udQueryInterval")->setValue(1000);
+        Named<QPushButton>(*d, "BitBtnTransfer")->click();
         EXPECT_EQ(QueryInterval, 1000);
         EXPECT_EQ(pauses, std::vector<int>{1000});
     }
     {
         auto d = Open(2, 0);
-        EXPECT_EQ(d->udQueryInterval->value(), 1000);
-        d->udQueryInterval->setValue(400);
-        d->BitBtnCancel->click();
+        EXPECT_EQ(Named<QSpinBox>(*d, "udQueryInterval")->value(), 1000);
+        Named<QSpinBox>(*d, "udQueryInterval")->setValue(400);
+        Named<QPushButton>(*d, "BitBtnCancel")->click();
         EXPECT_EQ(QueryInterval, 400);
         EXPECT_FALSE(d->isVisible());
     }
     {
         auto d = Open(2, 0);
-        d->udQueryInterval->setValue(700);
+        Named<QSpinBox>(*d, "udQueryInterval")->setValue(700);
         d->close();  // the title bar's close box
         EXPECT_EQ(QueryInterval, 400);
     }
@@ -255,12 +255,12 @@ TEST_F(RangeTransfer, QueryIntervalIsKeptByTransferAndCloseOnly) {
 
 TEST_F(RangeTransfer, FailedRequestEndsTheReceiveWithTheRequestsThatLeft) {
     auto d = Open(0, 1);
-    Choose(d->cbSrcLast, 3);
+    Choose(Named<QComboBox>(*d, "cbSrcLast"), 3);
     int sends = 0;
     ports.out().setOnSend([&](const MidiMsg&) {
         if (++sends == 2) ports.out().setSendFails(true);
     });
-    d->BitBtnTransfer->click();
+    Named<QPushButton>(*d, "BitBtnTransfer")->click();
     ASSERT_EQ(ports.out().sentCount(), 2u);
     ASSERT_EQ(ui.boxes.shown.size(), 1u);  // the standard report
     EXPECT_EQ(BulkReceiveState::Total, 2);
@@ -271,7 +271,7 @@ TEST_F(RangeTransfer, FailedRequestEndsTheReceiveWithTheRequestsThatLeft) {
     ui.boxes.shown.clear();
     ports.out().setOnSend(nullptr);
     ports.out().setSendFails(true);
-    d->BitBtnTransfer->click();
+    Named<QPushButton>(*d, "BitBtnTransfer")->click();
     EXPECT_EQ(ui.boxes.shown.size(), 1u);
     EXPECT_EQ(BulkReceiveState::Total, 0);
     EXPECT_EQ(BulkReceiveState::Active, 0);

@@ -18,7 +18,6 @@ namespace {
 using exchange_test::FakeInstrument;
 using exchange_test::FormTest;
 using exchange_test::GlobalDumpMsg;
-using exchange_test::ProcessEventsUntil;
 using exchange_test::ProgramData;
 using exchange_test::ProgramDump;
 
@@ -43,7 +42,7 @@ protected:
         ports.out().clearSent();
     }
     void ShowPage(int page) {
-        form->ProgramPage->setCurrentIndex(page);
+        Named<QTabWidget>(*form, "ProgramPage")->setCurrentIndex(page);
         form->FormActivate();
     }
 };
@@ -59,7 +58,7 @@ TEST_F(Transfers, GetEditBufferAsksForTheShownPagesBufferAndStoresTheAnswer) {
     for (const auto& c : cases) {
         ShowPage(c.page);
         ports.out().clearSent();
-        form->BtnGetEditBuffer->click();
+        Button("BtnGetEditBuffer")->click();
         ASSERT_EQ(ports.out().sent(), std::vector<MidiMsg>{Request(c.id, 0x20, 0x00)});
         Settle();
         EXPECT_EQ(c.buffer->Data(),
@@ -70,7 +69,7 @@ TEST_F(Transfers, GetEditBufferAsksForTheShownPagesBufferAndStoresTheAnswer) {
 
 TEST_F(Transfers, GetGlobalsAsksAndStores) {
     FakeInstrument instrument(ports);
-    form->BtnGetGlobals->click();
+    Button("BtnGetGlobals")->click();
     ASSERT_EQ(ports.out().sent(), std::vector<MidiMsg>{GlobalRequest});
     Settle();
     const MidiMsg expected = GlobalDumpMsg(FakeInstrument::GlobalSeed());
@@ -81,7 +80,7 @@ TEST_F(Transfers, GetAllFetchesTheWholeMemory) {
     FakeInstrument instrument(ports);
     instrument.answering = false;
     form->ProgramsMoved = true;
-    form->BtnGetAll->click();
+    Button("BtnGetAll")->click();
     EXPECT_EQ(ports.out().sent(),
               (std::vector<MidiMsg>{GlobalRequest, Request(0x00, 0x10, 0x00),
                                     Request(0x01, 0x10, 0x00), Request(0x02, 0x10, 0x00)}));
@@ -89,15 +88,16 @@ TEST_F(Transfers, GetAllFetchesTheWholeMemory) {
     EXPECT_EQ(BulkReceiveState::Active, 1);
     EXPECT_EQ(BulkReceiveState::Kind, GetAll);
     EXPECT_EQ(BulkReceiveState::Total, 421);
-    EXPECT_EQ(form->pgProgramList->maximum(), 421);
+    EXPECT_EQ(Progress()->maximum(), 421);
     for (QPushButton* b :
-         {form->BtnGetEditBuffer, form->BtnGetProgramRange, form->BtnGetGlobals, form->BtnGetAll,
-          form->BtnSetEditBuffer, form->BtnSetGlobals, form->BtnSetProgramRange, form->BtnSetAll})
+         {Button("BtnGetEditBuffer"), Button("BtnGetProgramRange"), Button("BtnGetGlobals"),
+          Button("BtnGetAll"), Button("BtnSetEditBuffer"), Button("BtnSetGlobals"),
+          Button("BtnSetProgramRange"), Button("BtnSetAll")})
         EXPECT_FALSE(b->isEnabled());
 
     // A second Get All while the first runs does nothing.
     ports.out().clearSent();
-    form->BtnGetAllClick(form->BtnGetAll);
+    form->BtnGetAllClick(Button("BtnGetAll"));
     EXPECT_TRUE(ports.out().sent().empty());
 
     // The instrument's answer, all but the last dump.
@@ -118,15 +118,16 @@ TEST_F(Transfers, GetAllFetchesTheWholeMemory) {
     Deliver(answer);
     EXPECT_EQ(BulkReceiveState::Received, 420);
     EXPECT_EQ(BulkReceiveState::Active, 1);
-    EXPECT_EQ(form->pgProgramList->value(), 420);
-    EXPECT_FALSE(form->BtnGetAll->isEnabled());
+    EXPECT_EQ(Progress()->value(), 420);
+    EXPECT_FALSE(Button("BtnGetAll")->isEnabled());
 
     Deliver({last});
     EXPECT_EQ(BulkReceiveState::Active, 0);
-    EXPECT_EQ(form->pgProgramList->value(), 0);
+    EXPECT_EQ(Progress()->value(), 0);
     for (QPushButton* b :
-         {form->BtnGetEditBuffer, form->BtnGetProgramRange, form->BtnGetGlobals, form->BtnGetAll,
-          form->BtnSetEditBuffer, form->BtnSetGlobals, form->BtnSetProgramRange, form->BtnSetAll})
+         {Button("BtnGetEditBuffer"), Button("BtnGetProgramRange"), Button("BtnGetGlobals"),
+          Button("BtnGetAll"), Button("BtnSetEditBuffer"), Button("BtnSetGlobals"),
+          Button("BtnSetProgramRange"), Button("BtnSetAll")})
         EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
 
     for (int s = 0; s < 300; ++s)
@@ -140,12 +141,12 @@ TEST_F(Transfers, GetAllFetchesTheWholeMemory) {
     EXPECT_EQ(Multis[100].Data(), ProgramData(0x11, 600));
     EXPECT_EQ(DrumMaps[20].Data(), ProgramData(0x12, 820));
     // The shown rows carry the new names.
-    EXPECT_EQ(form->lvPrograms->topLevelItem(5)->text(1), QString::fromLatin1(Sounds[5].GetName()));
+    EXPECT_EQ(List()->topLevelItem(5)->text(1), QString::fromLatin1(Sounds[5].GetName()));
 }
 
 TEST_F(Transfers, GetAllAnsweredByTheInstrumentDouble) {
     FakeInstrument instrument(ports);
-    form->BtnGetAll->click();
+    Button("BtnGetAll")->click();
     ASSERT_TRUE(ProcessEventsUntil([] { return BulkReceiveState::Active == 0; }));
     EXPECT_EQ(BulkReceiveState::Received, 421);
     EXPECT_EQ(Multis[42].Data(), ProgramData(0x11, FakeInstrument::Seed(0x11, 42)));
@@ -155,23 +156,23 @@ TEST_F(Transfers, LostDumpThenDisconnectEndsTheReceive) {
     FakeInstrument instrument(ports);
     instrument.answering = false;
     form->ProgramsMoved = true;
-    form->BtnGetAll->click();
+    Button("BtnGetAll")->click();
     std::vector<MidiMsg> answer{GlobalDumpMsg(1)};
     for (int s = 0; s < 20; ++s)
         answer.push_back(ProgramDump(0x12, 0, static_cast<unsigned char>(s), 2000 + s));
     Deliver(answer);
     ASSERT_EQ(BulkReceiveState::Active, 1);
-    ASSERT_EQ(form->pgProgramList->value(), 21);
+    ASSERT_EQ(Progress()->value(), 21);
 
-    form->BtnDisconnect->click();
+    Button("BtnDisconnect")->click();
     EXPECT_EQ(BulkReceiveState::Active, 0);
     EXPECT_TRUE(form->ProgramsMoved);  // as before the Get All that was given up
-    EXPECT_EQ(form->pgProgramList->value(), 0);
-    EXPECT_TRUE(form->BtnConnect->isEnabled());
+    EXPECT_EQ(Progress()->value(), 0);
+    EXPECT_TRUE(Button("BtnConnect")->isEnabled());
 
     Connect();
-    EXPECT_TRUE(form->BtnGetAll->isEnabled());
-    EXPECT_FALSE(form->BtnSetAll->isEnabled());  // the PC order still differs
+    EXPECT_TRUE(Button("BtnGetAll")->isEnabled());
+    EXPECT_FALSE(Button("BtnSetAll")->isEnabled());  // the PC order still differs
     // What arrived is kept.
     EXPECT_EQ(DrumMaps[19].Data(), ProgramData(0x12, 2019));
 }
@@ -189,18 +190,18 @@ TEST_F(Transfers, SetEditBufferSendsTheShownPagesBuffer) {
         c.buffer->SetData(ProgramData(c.prefix[0], ++seed));
         ShowPage(c.page);
         ports.out().clearSent();
-        form->BtnSetEditBuffer->click();
+        Button("BtnSetEditBuffer")->click();
         const auto sent = ports.out().sent();
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(Prefix(sent[0]), c.prefix);
         EXPECT_EQ(Payload(sent[0]), c.buffer->Data());
-        EXPECT_EQ(sent[0], exchange_test::Dump(c.prefix[0], 0x20, 0, c.buffer->Data()));
+        EXPECT_EQ(sent[0], exchange_test::ProgramDump(c.prefix[0], 0x20, 0, c.buffer->Data()));
     }
 }
 
 TEST_F(Transfers, SetGlobalsSendsTheGlobalBlock) {
     for (int i = 0; i < GlobalParamsSize; ++i) GlobalParams[i] = static_cast<unsigned char>(i % 90);
-    form->BtnSetGlobals->click();
+    Button("BtnSetGlobals")->click();
     const auto sent = ports.out().sent();
     ASSERT_EQ(sent.size(), 1u);
     ASSERT_EQ(sent[0].size(), 207u);
@@ -210,109 +211,110 @@ TEST_F(Transfers, SetGlobalsSendsTheGlobalBlock) {
 
 MidiMsg ExpectedSetAllStep(int p) {
     if (p < 300)
-        return exchange_test::Dump(0x10, static_cast<unsigned char>(p / 100),
-                                   static_cast<unsigned char>(p % 100), Sounds[p].Data());
+        return exchange_test::ProgramDump(0x10, static_cast<unsigned char>(p / 100),
+                                          static_cast<unsigned char>(p % 100), Sounds[p].Data());
     if (p < 400)
-        return exchange_test::Dump(0x11, 0, static_cast<unsigned char>(p - 300),
-                                   Multis[p - 300].Data());
-    return exchange_test::Dump(0x12, 0, static_cast<unsigned char>(p - 400),
-                               DrumMaps[p - 400].Data());
+        return exchange_test::ProgramDump(0x11, 0, static_cast<unsigned char>(p - 300),
+                                          Multis[p - 300].Data());
+    return exchange_test::ProgramDump(0x12, 0, static_cast<unsigned char>(p - 400),
+                                      DrumMaps[p - 400].Data());
 }
 
 TEST_F(Transfers, SetAllSendsTheInstrumentsMemoryThenTheGlobals) {
     QueryInterval = 1;
     form->ProgramsMoved = false;
-    form->BtnSetAll->click();
+    Button("BtnSetAll")->click();
     EXPECT_TRUE(form->SendingAll);
-    EXPECT_TRUE(form->Timer1->isActive());
-    EXPECT_EQ(form->Timer1->interval(), 1);
-    EXPECT_EQ(form->pgProgramList->maximum(), 420);
+    EXPECT_TRUE(Named<QTimer>(*form, "Timer1")->isActive());
+    EXPECT_EQ(Named<QTimer>(*form, "Timer1")->interval(), 1);
+    EXPECT_EQ(Progress()->maximum(), 420);
     EXPECT_TRUE(ports.out().sent().empty());  // the first dump leaves at the first tick
     for (QPushButton* b :
-         {form->BtnGetEditBuffer, form->BtnGetProgramRange, form->BtnGetGlobals, form->BtnGetAll,
-          form->BtnSetEditBuffer, form->BtnSetGlobals, form->BtnSetProgramRange, form->BtnSetAll})
+         {Button("BtnGetEditBuffer"), Button("BtnGetProgramRange"), Button("BtnGetGlobals"),
+          Button("BtnGetAll"), Button("BtnSetEditBuffer"), Button("BtnSetGlobals"),
+          Button("BtnSetProgramRange"), Button("BtnSetAll")})
         EXPECT_FALSE(b->isEnabled());
 
     ASSERT_TRUE(ProcessEventsUntil([&] { return !form->SendingAll; }, 20000));
-    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(Named<QTimer>(*form, "Timer1")->isActive());
     const auto sent = ports.out().sent();
     ASSERT_EQ(sent.size(), 421u);
     for (int p = 0; p < 420; ++p) ASSERT_EQ(sent[p], ExpectedSetAllStep(p)) << p;
     EXPECT_EQ(sent[420].size(), 207u);
     EXPECT_EQ(sent[420][4], 0x14);
     EXPECT_FALSE(form->ProgramsMoved);
-    EXPECT_EQ(form->pgProgramList->value(), 0);
-    EXPECT_TRUE(form->BtnSetAll->isEnabled());
+    EXPECT_EQ(Progress()->value(), 0);
+    EXPECT_TRUE(Button("BtnSetAll")->isEnabled());
     EXPECT_TRUE(ui.boxes.shown.empty());
 }
 
 TEST_F(Transfers, SetAllStepsAndItsEnd) {
-    form->BtnSetAll->click();
-    form->Timer1->stop();  // ticks driven by hand
+    Button("BtnSetAll")->click();
+    Named<QTimer>(*form, "Timer1")->stop();  // ticks driven by hand
     const std::pair<int, MidiMsg> checks[] = {
         {0, {0x10, 0x00, 0x00}},   {100, {0x10, 0x01, 0x00}}, {299, {0x10, 0x02, 0x63}},
         {300, {0x11, 0x00, 0x00}}, {419, {0x12, 0x00, 0x13}},
     };
     for (int p = 0; p < 420; ++p) {
-        ASSERT_EQ(form->pgProgramList->value(), p);
-        form->Timer1Timer(form->Timer1);
+        ASSERT_EQ(Progress()->value(), p);
+        form->Timer1Timer(Named<QTimer>(*form, "Timer1"));
     }
     const auto sent = ports.out().sent();
     ASSERT_EQ(sent.size(), 420u);
     for (const auto& [p, prefix] : checks) EXPECT_EQ(Prefix(sent[p]), prefix) << p;
     EXPECT_TRUE(form->SendingAll);
-    form->Timer1Timer(form->Timer1);
+    form->Timer1Timer(Named<QTimer>(*form, "Timer1"));
     EXPECT_EQ(ports.out().sentCount(), 421u);
     EXPECT_FALSE(form->SendingAll);
-    EXPECT_EQ(form->pgProgramList->value(), 0);
+    EXPECT_EQ(Progress()->value(), 0);
 }
 
 TEST_F(Transfers, SetAllStopsWhenTheOutputCloses) {
-    form->BtnSetAll->click();
-    form->Timer1->stop();
-    for (int p = 0; p < 10; ++p) form->Timer1Timer(form->Timer1);
-    form->Timer1->start();
+    Button("BtnSetAll")->click();
+    Named<QTimer>(*form, "Timer1")->stop();
+    for (int p = 0; p < 10; ++p) form->Timer1Timer(Named<QTimer>(*form, "Timer1"));
+    Named<QTimer>(*form, "Timer1")->start();
     form->ProgramsMoved = true;  // whatever it holds is kept
-    form->BtnDisconnect->click();
-    form->Timer1Timer(form->Timer1);
-    EXPECT_FALSE(form->Timer1->isActive());
+    Button("BtnDisconnect")->click();
+    form->Timer1Timer(Named<QTimer>(*form, "Timer1"));
+    EXPECT_FALSE(Named<QTimer>(*form, "Timer1")->isActive());
     EXPECT_FALSE(form->SendingAll);
     EXPECT_TRUE(form->ProgramsMoved);
-    EXPECT_EQ(form->pgProgramList->value(), 0);
+    EXPECT_EQ(Progress()->value(), 0);
     EXPECT_EQ(ports.out().sentCount(), 10u);
     EXPECT_TRUE(ui.boxes.shown.empty());
-    EXPECT_TRUE(form->BtnConnect->isEnabled());
+    EXPECT_TRUE(Button("BtnConnect")->isEnabled());
 }
 
 TEST_F(Transfers, DisconnectEndsSetAllAtOnce) {
-    form->BtnSetAll->click();
-    form->Timer1->stop();
-    for (int p = 0; p < 3; ++p) form->Timer1Timer(form->Timer1);
-    form->Timer1->start();
-    form->BtnDisconnect->click();
-    EXPECT_FALSE(form->Timer1->isActive());
+    Button("BtnSetAll")->click();
+    Named<QTimer>(*form, "Timer1")->stop();
+    for (int p = 0; p < 3; ++p) form->Timer1Timer(Named<QTimer>(*form, "Timer1"));
+    Named<QTimer>(*form, "Timer1")->start();
+    Button("BtnDisconnect")->click();
+    EXPECT_FALSE(Named<QTimer>(*form, "Timer1")->isActive());
     EXPECT_FALSE(form->SendingAll);
-    EXPECT_EQ(form->pgProgramList->value(), 0);
+    EXPECT_EQ(Progress()->value(), 0);
     // A quick reconnect does not pick the old Set All up again.
     Connect();
-    form->Timer1Timer(form->Timer1);
+    form->Timer1Timer(Named<QTimer>(*form, "Timer1"));
     EXPECT_EQ(ports.out().sentCount(), 3u);
-    EXPECT_TRUE(form->BtnSetAll->isEnabled());
+    EXPECT_TRUE(Button("BtnSetAll")->isEnabled());
 }
 
 TEST_F(Transfers, SetAllStopsAtAFailedSendWithOneError) {
-    form->BtnSetAll->click();
-    form->Timer1->stop();
-    for (int p = 0; p < 5; ++p) form->Timer1Timer(form->Timer1);
-    form->Timer1->start();
+    Button("BtnSetAll")->click();
+    Named<QTimer>(*form, "Timer1")->stop();
+    for (int p = 0; p < 5; ++p) form->Timer1Timer(Named<QTimer>(*form, "Timer1"));
+    Named<QTimer>(*form, "Timer1")->start();
     ports.out().setSendFails(true);
-    form->Timer1Timer(form->Timer1);
-    EXPECT_FALSE(form->Timer1->isActive());
+    form->Timer1Timer(Named<QTimer>(*form, "Timer1"));
+    EXPECT_FALSE(Named<QTimer>(*form, "Timer1")->isActive());
     EXPECT_FALSE(form->SendingAll);
-    EXPECT_EQ(form->pgProgramList->value(), 0);
+    EXPECT_EQ(Progress()->value(), 0);
     ASSERT_EQ(ui.boxes.shown.size(), 1u);
     EXPECT_EQ(ui.boxes.shown[0].title, "Error");
-    EXPECT_TRUE(form->BtnSetAll->isEnabled());
+    EXPECT_TRUE(Button("BtnSetAll")->isEnabled());
     // No tick is left to retry.
     ProcessEventsUntil([] { return false; }, 30);
     EXPECT_EQ(ui.boxes.shown.size(), 1u);
@@ -325,12 +327,12 @@ TEST_F(Transfers, RangeButtonsOpenTheDialogForTheShownPage) {
         auto& dialog = static_cast<TFormRangeTransfer&>(d);
         kind = dialog.Kind;
         receive = dialog.Receive;
-        dialog.cbSrcLast->setCurrentIndex(1);
-        dialog.cbDestFirst->setCurrentIndex(50);
-        dialog.BitBtnTransfer->click();
-        dialog.BitBtnCancel->click();
+        Named<QComboBox>(dialog, "cbSrcLast")->setCurrentIndex(1);
+        Named<QComboBox>(dialog, "cbDestFirst")->setCurrentIndex(50);
+        Named<QPushButton>(dialog, "BitBtnTransfer")->click();
+        Named<QPushButton>(dialog, "BitBtnCancel")->click();
     });
-    form->BtnSetProgramRange->click();
+    Button("BtnSetProgramRange")->click();
     EXPECT_EQ(kind, 1);
     EXPECT_EQ(receive, 0);
     ASSERT_EQ(ui.modals.shown.size(), 1u);
@@ -347,13 +349,13 @@ TEST_F(Transfers, RangeReceiveStoresTheAnswersAfterTheDialog) {
     ShowPage(0);
     ui.modals.handlers.push_back([&](QDialog& d) {
         auto& dialog = static_cast<TFormRangeTransfer&>(d);
-        dialog.cbSrcFirst->setCurrentIndex(120);  // B021..B024
-        dialog.cbSrcLast->setCurrentIndex(123);
-        dialog.cbDestFirst->setCurrentIndex(310);  // t011 on
-        dialog.BitBtnTransfer->click();
-        dialog.BitBtnCancel->click();
+        Named<QComboBox>(dialog, "cbSrcFirst")->setCurrentIndex(120);  // B021..B024
+        Named<QComboBox>(dialog, "cbSrcLast")->setCurrentIndex(123);
+        Named<QComboBox>(dialog, "cbDestFirst")->setCurrentIndex(310);  // t011 on
+        Named<QPushButton>(dialog, "BitBtnTransfer")->click();
+        Named<QPushButton>(dialog, "BitBtnCancel")->click();
     });
-    form->BtnGetProgramRange->click();
+    Button("BtnGetProgramRange")->click();
     EXPECT_EQ(ports.out().sentCount(), 4u);
     EXPECT_EQ(ports.out().sent()[0], Request(0x00, 0x01, 20));
     ASSERT_TRUE(ProcessEventsUntil([] { return BulkReceiveState::Active == 0; }));
@@ -361,7 +363,7 @@ TEST_F(Transfers, RangeReceiveStoresTheAnswersAfterTheDialog) {
         EXPECT_EQ(Sounds[310 + j].Data(), ProgramData(0x10, FakeInstrument::Seed(0x10, 120 + j)));
         EXPECT_EQ(Sounds[120 + j].Data(), ProgramData(0x10, 120 + j));  // source slot untouched
     }
-    EXPECT_TRUE(form->BtnGetAll->isEnabled());
+    EXPECT_TRUE(Button("BtnGetAll")->isEnabled());
 }
 
 // The sound test: three note-ons with their pauses, then the three releases.
@@ -397,7 +399,7 @@ Chord Draw(int button, int& rawThird) {
 }
 
 TEST_F(Transfers, TestNoteT1) {
-    form->BtnTest1->click();
+    Button("BtnTest1")->click();
     const auto sent = ports.out().sent();
     EXPECT_EQ(sent, (std::vector<MidiMsg>{{0x90, 0x3C, 0x40},
                                           {0x90, 0x40, 0x40},
@@ -409,7 +411,8 @@ TEST_F(Transfers, TestNoteT1) {
 }
 
 TEST_F(Transfers, RandomTestNotesFollowTheirFormulasAndStayInRange) {
-    QPushButton* buttons[] = {nullptr, nullptr, form->BtnTest2, form->BtnTest3, form->BtnTest4};
+    QPushButton* buttons[] = {nullptr, nullptr, Button("BtnTest2"), Button("BtnTest3"),
+                              Button("BtnTest4")};
     for (int button = 2; button <= 4; ++button) {
         bool sawLow = false, sawHigh = false, sawInside = false;
         for (unsigned seed = 1;
@@ -443,8 +446,8 @@ TEST_F(Transfers, RandomTestNotesFollowTheirFormulasAndStayInRange) {
 }
 
 TEST_F(Transfers, TestNotesWithTheOutputClosedSendNothing) {
-    form->BtnDisconnect->click();
-    form->BtnTest1->click();
+    Button("BtnDisconnect")->click();
+    Button("BtnTest1")->click();
     EXPECT_TRUE(ports.out().sent().empty());
     EXPECT_TRUE(ui.boxes.shown.empty());
 }

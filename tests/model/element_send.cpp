@@ -5,30 +5,15 @@
 #include "model/ravadEGlobal.h"
 #include "tests/model/element_fixtures.h"
 #include "tests/support/MidiPortDouble.h"
+#include "tests/support/ScopedGlobals.h"
+#include "tests/support/SysExDumps.h"
 
 using fixtures::Bytes;
 
 namespace {
 
-// The dump as the instrument expects it, built here byte by byte.
-Bytes Dump(unsigned char dev, const Bytes& prefix, const Bytes& data) {
-    Bytes m = {0xF0, 0x3E, 0x10, dev};
-    m.insert(m.end(), prefix.begin(), prefix.end());
-    m.insert(m.end(), data.begin(), data.end());
-    unsigned sum = 0;
-    for (size_t i = 4; i < m.size(); ++i) sum += m[i];
-    m.push_back(static_cast<unsigned char>(sum % 128));
-    m.push_back(0xF7);
-    return m;
-}
-
-struct DeviceIdGuard {
-    unsigned char saved = DeviceId.load();
-    ~DeviceIdGuard() { DeviceId = saved; }
-};
-
 TEST(ElementSend, ZeroSoundToTheEditBuffer) {
-    DeviceIdGuard guard;
+    ScopedGlobals globals;
     DeviceId = 0;
     ScopedMidiDoubles ports;
     ports.out().openPort(0, "out");
@@ -39,11 +24,11 @@ TEST(ElementSend, ZeroSoundToTheEditBuffer) {
     const Bytes sent = ports.out().lastSent();
     ASSERT_EQ(sent.size(), 392u);
     EXPECT_EQ(sent[390], 0x30);
-    EXPECT_EQ(sent, Dump(0, {0x10, 0x20, 0x00}, Bytes(383, 0)));
+    EXPECT_EQ(sent, ProgramDump(0x10, 0x20, 0x00, Bytes(383, 0), 0));
 }
 
 TEST(ElementSend, EachKindSendsItsDataAfterThePrefix) {
-    DeviceIdGuard guard;
+    ScopedGlobals globals;
     DeviceId = 17;
     ScopedMidiDoubles ports;
     ports.out().openPort(0, "out");
@@ -55,9 +40,9 @@ TEST(ElementSend, EachKindSendsItsDataAfterThePrefix) {
     k.Send({0x12, 0x00, 19});
     const auto sent = ports.out().sent();
     ASSERT_EQ(sent.size(), 3u);
-    EXPECT_EQ(sent[0], Dump(17, {0x10, 0x02, 99}, s.Data()));
-    EXPECT_EQ(sent[1], Dump(17, {0x11, 0x00, 5}, m.Data()));
-    EXPECT_EQ(sent[2], Dump(17, {0x12, 0x00, 19}, k.Data()));
+    EXPECT_EQ(sent[0], ProgramDump(0x10, 0x02, 99, s.Data(), 17));
+    EXPECT_EQ(sent[1], ProgramDump(0x11, 0x00, 5, m.Data(), 17));
+    EXPECT_EQ(sent[2], ProgramDump(0x12, 0x00, 19, k.Data(), 17));
     EXPECT_EQ(sent[1].size(), 393u);
 }
 

@@ -13,6 +13,7 @@
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "tests/model/element_fixtures.h"
+#include "tests/support/ScopedGlobals.h"
 #include "tests/support/TempDir.h"
 
 using fixtures::Bytes;
@@ -219,18 +220,8 @@ TEST(MemoryImage, TemplatesThenEveryElementOpenTheirFileInOrder) {
 
 // ---- global block ----
 
-struct GlobalGuard {
-    unsigned char saved[GlobalParamsSize];
-    unsigned char savedId = DeviceId.load();
-    GlobalGuard() { std::memcpy(saved, GlobalParams, sizeof saved); }
-    ~GlobalGuard() {
-        std::memcpy(GlobalParams, saved, sizeof saved);
-        DeviceId = savedId;
-    }
-};
-
 TEST(GlobalParamsDefaults, InitGlobalParamsWritesTheUnitDefaults) {
-    GlobalGuard guard;
+    ScopedGlobals guard;
     std::memset(GlobalParams, 0x55, GlobalParamsSize);
     DeviceId = 9;
     InitGlobalParams();

@@ -10,6 +10,7 @@
 #include "midi/MidiPorts.h"
 #include "model/ravadEGlobal.h"
 #include "tests/support/MidiPortDouble.h"
+#include "tests/support/ScopedGlobals.h"
 
 namespace {
 
@@ -310,8 +311,8 @@ TEST(ScopedMidiDoubles, InstallsAndRestores) {
 
 // The input thread's validity test reads the device id set on the UI thread.
 TEST(MidiInDouble, ValidityIsCheckedOnTheDeliveryThread) {
+    ScopedGlobals globals;
     ScopedMidiDoubles ports;
-    const unsigned char saved = DeviceId.load();
     std::atomic<int> valid{0};
     ports.in().openPort(0, "RtMidi Input");
     ports.in().ignoreTypes(false, true, true);
@@ -323,7 +324,6 @@ TEST(MidiInDouble, ValidityIsCheckedOnTheDeliveryThread) {
         ports.in().deliver({0xF0, 0x3E, 0x10, dev, 0x04, 0xF7});
         ASSERT_TRUE(ports.in().waitDelivered());
     }
-    DeviceId = saved;
     EXPECT_EQ(valid.load(), 20);
 }
 

@@ -17,6 +17,8 @@
 
 #include "midi/MidiPorts.h"
 #include "model/ravadEGlobal.h"
+#include "tests/support/ScopedGlobals.h"
+#include "tests/support/SysExDumps.h"
 
 namespace {
 
@@ -66,19 +68,6 @@ std::vector<MidiMsg> Exchange(const std::function<void()>& send, Inbox& inbox) {
     return {};
 }
 
-MidiMsg DumpFromInstrument(unsigned char dev, const MidiMsg& body) {
-    // Sized up front: GCC 12 warns wrongly about inserting behind an initializer list at -O2.
-    MidiMsg m(4 + body.size());
-    const unsigned char head[] = {0xF0, 0x3E, 0x10, dev};
-    std::copy(std::begin(head), std::end(head), m.begin());
-    std::copy(body.begin(), body.end(), m.begin() + 4);
-    unsigned sum = 0;
-    for (size_t i = 4; i < m.size(); ++i) sum += m[i];
-    m.push_back(static_cast<unsigned char>(sum % 128));
-    m.push_back(0xF7);
-    return m;
-}
-
 int FindPort(MidiInPort& port, const std::string& part) {
     for (unsigned i = 0; i < port.getPortCount(); ++i)
         if (port.getPortName(i).find(part) != std::string::npos) return static_cast<int>(i);
@@ -118,15 +107,7 @@ private:
 
 class JackPortsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        savedDevice = DeviceId.load();
-        std::memcpy(savedParams, GlobalParams, sizeof savedParams);
-    }
-    void TearDown() override {
-        DestroyMidiPorts();
-        DeviceId = savedDevice;
-        std::memcpy(GlobalParams, savedParams, sizeof savedParams);
-    }
+    void TearDown() override { DestroyMidiPorts(); }
 
     // Builds the program's ports on JACK and connects them to the instrument.
     void Connect() {
@@ -143,10 +124,9 @@ protected:
         ASSERT_TRUE(midiOut->isPortOpen());
     }
 
+    ScopedGlobals globals;
     Instrument instrument;
     Inbox received;  // what the program's input delivered
-    unsigned char savedDevice = 0;
-    unsigned char savedParams[GlobalParamsSize] = {};
 };
 
 TEST_F(JackPortsTest, EditSoundRequestAndDumpCrossTheWireExactly) {
@@ -161,7 +141,7 @@ TEST_F(JackPortsTest, EditSoundRequestAndDumpCrossTheWireExactly) {
         MidiMsg body{0x10, 0x20, 0x00};
         for (int i = 0; i < 383; ++i)
             body.push_back(static_cast<unsigned char>((i * 5 + dev) % 128));
-        const MidiMsg dump = DumpFromInstrument(dev, body);
+        const MidiMsg dump = SysExDump(dev, body);
         ASSERT_EQ(dump.size(), 392u);
         const auto dumps = Exchange([&] { instrument.send(dump); }, received);
         ASSERT_FALSE(dumps.empty()) << "no dump arrived";
@@ -182,7 +162,7 @@ TEST_F(JackPortsTest, GlobalRequestAnsweredAndTaken) {
     MidiMsg body{0x14};
     for (int i = 0; i < GlobalParamsSize; ++i)
         body.push_back(static_cast<unsigned char>((i * 11) % 128));
-    const MidiMsg dump = DumpFromInstrument(0x05, body);
+    const MidiMsg dump = SysExDump(0x05, body);
     const auto dumps = Exchange([&] { instrument.send(dump); }, received);
     ASSERT_FALSE(dumps.empty());
     std::memset(GlobalParams, 0, GlobalParamsSize);
@@ -196,7 +176,7 @@ TEST_F(JackPortsTest, GlobalDumpReachesTheInstrumentExactly) {
     for (int i = 0; i < GlobalParamsSize; ++i) GlobalParams[i] = static_cast<unsigned char>(i);
     MidiMsg body{0x14};
     for (int i = 0; i < GlobalParamsSize; ++i) body.push_back(static_cast<unsigned char>(i & 0x7F));
-    const MidiMsg expected = DumpFromInstrument(0x7F, body);
+    const MidiMsg expected = SysExDump(0x7F, body);
     const auto dumps = Exchange([] { EXPECT_TRUE(SendGlobalDump()); }, instrument.inbox);
     ASSERT_FALSE(dumps.empty());
     for (const MidiMsg& d : dumps) EXPECT_EQ(d, expected);

@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 
 #include "model/ravadEGlobal.h"
 #include "tests/support/MidiPortDouble.h"
+#include "tests/support/ScopedGlobals.h"
+#include "tests/support/SysExDumps.h"
 
 namespace {
 
@@ -20,37 +23,24 @@ unsigned char SumFrom4(const MidiMsg& msg, size_t endExclusive) {
 }
 
 MidiMsg Frame(unsigned char dev, const MidiMsg& body) {
-    MidiMsg m{0xF0, 0x3E, 0x10, dev};
-    m.insert(m.end(), body.begin(), body.end());
-    m.push_back(0xF7);
-    return m;
-}
-
-// A dump as the instrument would send it.
-MidiMsg Dump(unsigned char dev, const MidiMsg& body) {
-    MidiMsg m{0xF0, 0x3E, 0x10, dev};
-    m.insert(m.end(), body.begin(), body.end());
-    m.push_back(SumFrom4(m, m.size()));
-    m.push_back(0xF7);
+    // Sized up front: GCC 12 warns wrongly about inserting behind an initializer list at -O2.
+    MidiMsg m(4 + body.size() + 1);
+    const unsigned char head[] = {0xF0, 0x3E, 0x10, dev};
+    std::copy(std::begin(head), std::end(head), m.begin());
+    std::copy(body.begin(), body.end(), m.begin() + 4);
+    m.back() = 0xF7;
     return m;
 }
 
 class SysExTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedDevice = DeviceId.load();
-        std::memcpy(savedParams, GlobalParams, sizeof savedParams);
         DeviceId = 0;
         ports.out().openPort(0, "RtMidi Output");
     }
-    void TearDown() override {
-        DeviceId = savedDevice;
-        std::memcpy(GlobalParams, savedParams, sizeof savedParams);
-    }
 
+    ScopedGlobals globals;
     ScopedMidiDoubles ports;
-    unsigned char savedDevice = 0;
-    unsigned char savedParams[GlobalParamsSize] = {};
 };
 
 struct RequestCase {
@@ -165,7 +155,7 @@ TEST_F(SysExTest, DumpChecksumCoversMessageIdThroughLastDataByte) {
             ASSERT_EQ(sent.size(), 393u);
             EXPECT_EQ(sent[3], dev);
             EXPECT_EQ(sent[391], SumFrom4(sent, 391));
-            EXPECT_EQ(sent, Dump(dev, body));
+            EXPECT_EQ(sent, SysExDump(dev, body));
         }
     }
 }
@@ -175,7 +165,7 @@ TEST_F(SysExTest, BodyBytesWithBit7AreClearedBeforeTheChecksum) {
     EXPECT_TRUE(SendSysEx(body, true));
     const MidiMsg sent = ports.out().lastSent();
     const MidiMsg cleared{0x10, 0x20, 0x00, 0x00, 0x7F, 0x7F, 0x77, 0x70, 0x01};
-    EXPECT_EQ(sent, Dump(0, cleared));
+    EXPECT_EQ(sent, SysExDump(0, cleared));
     for (size_t i = 1; i + 1 < sent.size(); ++i) EXPECT_LT(sent[i], 0x80) << "index " << i;
 
     ports.out().clearSent();
@@ -203,7 +193,7 @@ TEST_F(SysExTest, GlobalDumpRoundTrip) {
         const MidiMsg sent = ports.out().lastSent();
         MidiMsg body{0x14};
         body.insert(body.end(), GlobalParams, GlobalParams + GlobalParamsSize);
-        ASSERT_EQ(sent, Dump(dev, body));
+        ASSERT_EQ(sent, SysExDump(dev, body));
         ASSERT_EQ(sent.size(), 207u);
 
         std::memset(GlobalParams, 0, GlobalParamsSize);
@@ -216,7 +206,7 @@ TEST_F(SysExTest, GlobalDumpRoundTrip) {
 TEST_F(SysExTest, ParseGlobalDumpTakesOnlyValid207ByteMessages) {
     MidiMsg body{0x14};
     for (int i = 0; i < GlobalParamsSize; ++i) body.push_back(static_cast<unsigned char>(i % 100));
-    const MidiMsg good = Dump(0, body);
+    const MidiMsg good = SysExDump(0, body);
     ASSERT_EQ(good.size(), 207u);
 
     MidiMsg shortBody(body.begin(), body.end() - 1);
@@ -232,9 +222,12 @@ TEST_F(SysExTest, ParseGlobalDumpTakesOnlyValid207ByteMessages) {
         MidiMsg msg;
     };
     const std::vector<Case> rejected = {
-        {"206 bytes, valid", Dump(0, shortBody)}, {"208 bytes, valid", Dump(0, longBody)},
-        {"checksum off by one", badSum},          {"no F7", noEnd},
-        {"other device", Dump(1, body)},          {"empty", MidiMsg{}},
+        {"206 bytes, valid", SysExDump(0, shortBody)},
+        {"208 bytes, valid", SysExDump(0, longBody)},
+        {"checksum off by one", badSum},
+        {"no F7", noEnd},
+        {"other device", SysExDump(1, body)},
+        {"empty", MidiMsg{}},
     };
     for (const Case& c : rejected) {
         SCOPED_TRACE(c.name);
@@ -242,13 +235,13 @@ TEST_F(SysExTest, ParseGlobalDumpTakesOnlyValid207ByteMessages) {
         EXPECT_FALSE(ParseGlobalDump(c.msg));
         for (int i = 0; i < GlobalParamsSize; ++i) ASSERT_EQ(GlobalParams[i], 0x55);
     }
-    EXPECT_TRUE(IsValidSysEx(Dump(0, shortBody)));
+    EXPECT_TRUE(IsValidSysEx(SysExDump(0, shortBody)));
 
     // The message id is the caller's business.
     MidiMsg otherId = body;
     otherId[0] = 0x10;
     std::memset(GlobalParams, 0x55, GlobalParamsSize);
-    EXPECT_TRUE(ParseGlobalDump(Dump(0, otherId)));
+    EXPECT_TRUE(ParseGlobalDump(SysExDump(0, otherId)));
     EXPECT_EQ(GlobalParams[1], 1);
 }
 
@@ -257,7 +250,7 @@ TEST_F(SysExTest, ParseGlobalDumpKeepsProgramDataSevenBit) {
     body.resize(1 + GlobalParamsSize, 0x01);
     body[1 + 10] = 0x85;
     body[1 + 199] = 0xFF;
-    const MidiMsg dump = Dump(0, body);
+    const MidiMsg dump = SysExDump(0, body);
     ASSERT_TRUE(IsValidSysEx(dump));
     EXPECT_TRUE(ParseGlobalDump(dump));
     EXPECT_EQ(GlobalParams[10], 0x05);
@@ -311,9 +304,7 @@ void PrintTo(const ValidityCase& c, std::ostream* os) {
 
 class IsValidSysExTest : public ::testing::TestWithParam<ValidityCase> {
 protected:
-    void SetUp() override { saved = DeviceId.load(); }
-    void TearDown() override { DeviceId = saved; }
-    unsigned char saved = 0;
+    ScopedGlobals globals;
 };
 
 TEST_P(IsValidSysExTest, Decides) {
@@ -324,7 +315,7 @@ TEST_P(IsValidSysExTest, Decides) {
 MidiMsg ValidSoundDump() {
     MidiMsg body{0x10, 0x01, 0x02};
     for (int i = 0; i < 383; ++i) body.push_back(static_cast<unsigned char>(i % 128));
-    return Dump(0, body);
+    return SysExDump(0, body);
 }
 
 MidiMsg OffByOne(MidiMsg m) {

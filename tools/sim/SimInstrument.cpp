@@ -58,28 +58,25 @@ static Bytes Header(unsigned char device) {
     return {kSysExStart, kManufacturerId, kModelId, static_cast<unsigned char>(device & 0x7F)};
 }
 
-static void FinishDump(Bytes& msg) {
+Bytes Dump(unsigned char device, const Bytes& body) {
+    Bytes msg = Header(device);
+    msg.insert(msg.end(), body.begin(), body.end());
     msg.push_back(Checksum(msg, 4, msg.size()));
     msg.push_back(kSysExEnd);
+    return msg;
 }
 
 Bytes ProgramDump(unsigned char device, Type type, unsigned char bank, unsigned char number,
                   const Bytes& data) {
-    Bytes msg = Header(device);
-    msg.push_back(DumpId(type));
-    msg.push_back(bank);
-    msg.push_back(number);
-    msg.insert(msg.end(), data.begin(), data.end());
-    FinishDump(msg);
-    return msg;
+    Bytes body{DumpId(type), bank, number};
+    body.insert(body.end(), data.begin(), data.end());
+    return Dump(device, body);
 }
 
 Bytes GlobalDump(unsigned char device, const Bytes& data) {
-    Bytes msg = Header(device);
-    msg.push_back(kGlobalDumpId);
-    msg.insert(msg.end(), data.begin(), data.end());
-    FinishDump(msg);
-    return msg;
+    Bytes body{kGlobalDumpId};
+    body.insert(body.end(), data.begin(), data.end());
+    return Dump(device, body);
 }
 
 Bytes ProgramRequest(unsigned char device, Type type, unsigned char bank, unsigned char number) {

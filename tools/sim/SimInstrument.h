@@ -37,6 +37,8 @@ const char* TypeName(Type type);  // "sound", "multi", "drums"
 // Low 7 bits of the sum of msg[from, to).
 unsigned char Checksum(const Bytes& msg, std::size_t from, std::size_t to);
 
+// A dump to or from device: header, body (message id first), checksum over the body, F7.
+Bytes Dump(unsigned char device, const Bytes& body);
 Bytes ProgramDump(unsigned char device, Type type, unsigned char bank, unsigned char number,
                   const Bytes& data);
 Bytes GlobalDump(unsigned char device, const Bytes& data);

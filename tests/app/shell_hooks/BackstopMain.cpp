@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <stdexcept>
 
+#include "tests/support/TestHooks.h"
 #include "ui/ExceptionReport.h"
-#include "ui/TestHooks.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/TestHooks.h"
+#include "tests/support/TestHooks.h"
 
 namespace tolvar_ui {
 
