@@ -109,7 +109,8 @@ public:
     void BtnTest4Click(QObject* Sender);
     void FormCloseQuery(QObject* Sender, bool& CanClose);
 
-    // ---- Page maps (editor/MainFormMaps.cpp)
+    // ---- Page maps (editor/MainFormSound.cpp, editor/MultiDrumPages.cpp,
+    // editor/GlobalsGroup.cpp)
     void SoundToControls();
     void MultiToControls();
     void DrumsToControls();

@@ -88,17 +88,12 @@ void TForm1::SetupMultiDrumAndGlobals() {
             return CheckOneDrumSetPerMulti(s);
         };
     }
-    for (int i = 0; i < 4; ++i) {
-        FillComboBox(
-            ui->GroupBox1->findChild<QComboBox*>(QStringLiteral("cbInitInst%1").arg(i + 1)),
-            PartProgramNames, i);
-    }
+    QComboBox* initInsts[] = {ui->cbInitInst1, ui->cbInitInst2, ui->cbInitInst3, ui->cbInitInst4};
+    for (int i = 0; i < 4; ++i) FillComboBox(initInsts[i], PartProgramNames, i);
     FillComboBox(ui->cbMultiTempo, TempoValues, 55);
-    const char* controllers[] = {"cbMultiControllerW", "cbMultiControllerX", "cbMultiControllerY",
-                                 "cbMultiControllerZ"};
-    for (int i = 0; i < 4; ++i)
-        FillComboBox(ui->gbMultiControllers->findChild<QComboBox*>(controllers[i]), ControllerNames,
-                     i);
+    QComboBox* controllers[] = {ui->cbMultiControllerW, ui->cbMultiControllerX,
+                                ui->cbMultiControllerY, ui->cbMultiControllerZ};
+    for (int i = 0; i < 4; ++i) FillComboBox(controllers[i], ControllerNames, i);
     for (int i : {0, 4, 8, 12}) MultiStrips[i]->SetShowPattern(true);
     for (int i = 0; i < 4; ++i) MultiStrips[i]->SetShowFX1Mix(true);
 
