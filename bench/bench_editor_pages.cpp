@@ -82,6 +82,19 @@ void BM_ShowPageAndPaint(benchmark::State& state) {
     }
 }
 
+// Switching to the page without painting it: show events, the names refresh and layout.
+void BM_SwitchPage(benchmark::State& state) {
+    const int page = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Pages()->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        RenameEverything();
+        state.ResumeTiming();
+        Pages()->setCurrentIndex(page);
+    }
+}
+
 // Painting the page control alone, page already shown: what the page costs to draw, for
 // comparison with the line above (page 0 is the sound page).
 void BM_PaintShownPage(benchmark::State& state) {
@@ -104,6 +117,7 @@ BENCHMARK(BM_DrumPageNames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MultiToControls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrumsToControls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowPageAndPaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchPage)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintShownPage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActivationRefresh)->Unit(benchmark::kMillisecond);
 
