@@ -171,6 +171,7 @@ TForm1::TForm1(QWidget* owner)
     WireHandlers();
     SetUpSoundPage();
     WireLibrarian();
+    SetupMultiDrumAndGlobals();
     // Incoming dumps change rows and the progress bar far more often than a display shows.
     tolvar_ui::PaintAtMostOncePerFrame(*this);
 }

@@ -15,6 +15,7 @@
 
 #include "model/RavadEElement.h"
 #include "ui/FileDialog.h"
+#include "ui/ByteBinder.h"
 
 class QCloseEvent;
 class QPoint;
@@ -25,9 +26,14 @@ class TFrameDrumLine;
 class TFrameMultiChnStrip;
 class TFrameFastMod;
 class TFrameStdMod;
+class QPainter;
+class QRect;
 namespace tolvar_editor {
+class ProgramNamesModel;
 class SoundPage;
-}
+class FxBlockEditor;
+class ArpBlockEditor;
+}  // namespace tolvar_editor
 
 namespace Ui {
 class TForm1;
@@ -108,7 +114,8 @@ public:
     void BtnTest4Click(QObject* Sender);
     void FormCloseQuery(QObject* Sender, bool& CanClose);
 
-    // ---- Page maps (editor/MainFormMaps.cpp)
+    // ---- Page maps (editor/MainFormSound.cpp, editor/MultiDrumPages.cpp,
+    // editor/GlobalsGroup.cpp)
     void SoundToControls();
     void MultiToControls();
     void DrumsToControls();
@@ -133,6 +140,43 @@ private:
 
 public:
     // ---- end of the sound editor page
+
+    // ==== Multi and drum map pages, global group, edit-buffer exchange, arpeggiator and
+    // setup dialogs (editor/MultiDrumPages.cpp, editor/GlobalsGroup.cpp,
+    // app/EditBufferExchange.cpp)
+    // Frames, lists, models and handlers of these pages; run once by the constructor.
+    void SetupMultiDrumAndGlobals();
+    // The drum map rule after strip's program changed: -1 when it undid the change, else 0.
+    int CheckOneDrumSetPerMulti(TFrameMultiChnStrip* strip);
+    void lvProgramsDblClick(QObject* Sender);
+    void BtnApplyChangesClick(QObject* Sender);
+    void BitBtnInitBufferClick(QObject* Sender);
+    void TabMultiShow(QObject* Sender);
+    void TabDrumsShow(QObject* Sender);
+    void ProgramDragOver(QObject* Sender, QObject* Source, bool& Accept);
+    void ProgramDragDrop(QObject* Sender, QObject* Source);
+    void BitBtnEditArpClick(QObject* Sender);
+    void BitBtnArtDrumsEditClick(QObject* Sender);
+    void BitBtnControllersSetupClick(QObject* Sender);
+    void BitBtnDisplaySetupClick(QObject* Sender);
+    void BitBtnKeyboardSetupClick(QObject* Sender);
+    void BitBtnPedalCVSetupClick(QObject* Sender);
+    // Draws one tab caption of ProgramPage, centred, highlighted when active.
+    void ProgramPageDrawTab(QPainter& Canvas, int TabIndex, const QRect& Rect, bool Active);
+
+private:
+    // The shown page's edit buffer: 0 sound, 1 multi, 2 drum map.
+    RavadEElement& ShownEditBuffer();
+    void ShowEditBuffer();
+    void CopyRowProgramToEditBuffer();
+    tolvar_ui::ByteBinder multiBinder;
+    tolvar_ui::ByteBinder globalsBinder;
+    tolvar_editor::ProgramNamesModel* partPrograms = nullptr;  // shared by the 16 strips
+    tolvar_editor::ProgramNamesModel* drumPrograms = nullptr;  // shared by the 32 drum lines
+    tolvar_editor::FxBlockEditor* drumsFx1 = nullptr;          // children of the drum page
+    tolvar_editor::FxBlockEditor* drumsFx2 = nullptr;
+    tolvar_editor::ArpBlockEditor* drumsArp = nullptr;
+    // ==== end of the multi, drum map and global block
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -67,10 +67,6 @@ bool LoadSingle(TForm1* form, tolvar_ui::FileDialog& dialog, Program& target) {
 
 }  // namespace
 
-void TForm1::FillFrameProgramNames(bool, bool) {
-    // The strips and drum lines refill their own program name lists; none on this page set yet.
-}
-
 void TForm1::SaveOrReport(const QString& fileName, const std::function<bool(FILE*)>& write) {
     if (SaveFileSafely(QFile::encodeName(fileName).toStdString(), write)) return;
     tolvar_ui::ShowError(this, QStringLiteral("Could not write the file \"%1\".\nThe old file, if "

@@ -6,6 +6,7 @@
 #include "app/Artwork.h"
 #include "app/MainForm.h"
 #include "app/Splash.h"
+#include "editor/PartClipboard.h"
 #include "midi/MidiPorts.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
@@ -14,6 +15,8 @@
 #include "ui/VisualStyle.h"
 
 void ConstructProgramObjects() {
+    // Destroyed after the tables, the memory image and the port objects, so built before them.
+    ConstructPartClipboard();
     // The MIDI system can take tens of milliseconds to answer; the window does not wait for
     // it, and its port lists fill once the ports are known.
     StartMidiPortSetUp([] {
@@ -28,6 +31,7 @@ void DestroyProgramObjects() {
     DestroyValueNameTables();
     DestroyGlobalData();
     DestroyMidiPorts();
+    DestroyPartClipboard();
 }
 
 std::unique_ptr<TForm1> CreateMainWindow() {

@@ -8,11 +8,12 @@
 class QApplication;
 class TForm1;
 
-// The program-wide objects, in their order: the port objects, the global parameter block's
+// The program-wide objects, in their order: the part clipboard of the multi strips, the port
+// objects, the global parameter block's
 // defaults and the memory image with its templates (read from the working directory). The
 // value-name tables start empty.
 void ConstructProgramObjects();
-// The memory image, then the port objects.
+// The tables, the memory image, the port objects, then the part clipboard.
 void DestroyProgramObjects();
 
 using MainWindowFactory = std::function<std::unique_ptr<TForm1>()>;

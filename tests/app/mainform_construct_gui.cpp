@@ -139,8 +139,8 @@ TEST_F(MainFormConstruct, InitialStateAndWindow) {
     // Nothing copied yet: nothing to paste.
     EXPECT_FALSE(Named<QAction>(f, "Paste")->isEnabled());
     EXPECT_FALSE(Named<QAction>(f, "PasteBank")->isEnabled());
-    EXPECT_TRUE(f.DrumLines.empty());
-    EXPECT_TRUE(f.MultiStrips.empty());
+    EXPECT_EQ(f.DrumLines.size(), 32u);
+    EXPECT_EQ(f.MultiStrips.size(), 16u);
     // The modulation matrices' frames, in slot order.
     ASSERT_EQ(f.FastModSlots.size(), 8u);
     ASSERT_EQ(f.StdModSlots.size(), 8u);

@@ -190,6 +190,20 @@ TEST_F(ProgramFiles, SoundBankOfBankTLoadsIntoTheShownBank) {
     EXPECT_EQ(RowAt(0)->text(1), QString::fromLatin1(Sounds[300].GetName()));
 }
 
+TEST_F(ProgramFiles, LoadedSoundBankReachesTheStripAndDrumLineLists) {
+    std::vector<Bytes> datas;
+    for (int i = 0; i < 100; ++i)
+        datas.push_back(SoundData(unsigned(i), "Loaded " + std::to_string(i)));
+    fixtures::WriteFile(File("names.qsb"), fixtures::BankFile(0, 0, 100, datas));
+    Answer("names.qsb");
+    Click("BtnLoadBank");
+    auto* strip = form->findChild<QWidget*>("FrameMultiChnStrip1");
+    auto* line = form->findChild<QWidget*>("FrameDrumLine1");
+    ASSERT_TRUE(strip && line);
+    EXPECT_TRUE(strip->findChild<QComboBox*>("cbProgram")->itemText(5).contains("Loaded 5"));
+    EXPECT_TRUE(line->findChild<QComboBox*>("cbProgram")->itemText(5).contains("Loaded 5"));
+}
+
 TEST_F(ProgramFiles, MultiAndDrumBanksAreAlwaysBanksMAndD) {
     ShowPage(1);
     ShowBank(1);

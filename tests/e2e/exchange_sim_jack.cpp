@@ -154,6 +154,10 @@ TEST_F(ExchangeSim, GlobalsBothWays) {
 
     for (int i = 0; i < GlobalParamsSize; ++i)
         GlobalParams[i] = static_cast<unsigned char>(i % 100);
+    // "Set Globals" sends the block with the group's controls collected into it: shown first,
+    // as after a received dump, so the block sent is the one the group shows.
+    form->GlobalsToControls();
+    form->ControlsToGlobals();
     const MidiMsg mine(GlobalParams, GlobalParams + GlobalParamsSize);
     EXPECT_TRUE(RoundTrip([&] { Named<QPushButton>(*form, "BtnSetGlobals")->click(); },
                           [&] { return SimData("global") == mine; }));

@@ -144,7 +144,8 @@ std::vector<tolvar_ui::BoundControl> DirectTable() {
 
 TEST_F(SoundPage, EachDirectControlWritesItsByte) {
     TForm1& f = Shown();
-    tolvar_ui::ByteBinder table(&f, DirectTable());
+    // The sound page as root: strips of the multi page carry some of the same names.
+    tolvar_ui::ByteBinder table(Named<QWidget>(f, "TabSound"), DirectTable());
     editor_test::EachControlWritesItsByte(
         table, RichSound(),
         [&](const unsigned char* p) {

@@ -1,0 +1,148 @@
+// Refreshing the multi and drum map pages: the program lists of the 16 strips (320 items each)
+// and 32 drum lines (300 items each) when their page is shown, the pages' maps, and the whole
+// activation refresh after a dialog closes. "Renamed" runs change every program name first, so
+// every list item is rebuilt; the others find the names unchanged.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTabWidget>
+#include <memory>
+#include <string>
+
+#include "app/MainForm.h"
+#include "editor/PartClipboard.h"
+#include "midi/MidiPorts.h"
+#include "model/GlobalData.h"
+#include "model/ravadEGlobal.h"
+#include "tables/Globals.h"
+#include "ui/ByteBinder.h"
+
+namespace {
+
+std::unique_ptr<TForm1> form;
+int renameRound = 0;
+
+void RenameEverything() {
+    ++renameRound;
+    for (int i = 0; i < InstrumentSounds; ++i)
+        Sounds[i].SetName(
+            ("Sound " + std::to_string(i) + "/" + std::to_string(renameRound)).c_str());
+    for (int i = 0; i < InstrumentDrumMaps; ++i)
+        DrumMaps[i].SetName(
+            ("Kit " + std::to_string(i) + "/" + std::to_string(renameRound)).c_str());
+}
+
+QTabWidget* Pages() {
+    return qobject_cast<QTabWidget*>(tolvar_ui::FindControl(form.get(), "ProgramPage"));
+}
+
+void BM_MultiPageNames(benchmark::State& state) {
+    const bool renamed = state.range(0) != 0;
+    for (auto _ : state) {
+        if (renamed) {
+            state.PauseTiming();
+            RenameEverything();
+            state.ResumeTiming();
+        }
+        form->TabMultiShow(nullptr);
+    }
+}
+
+void BM_DrumPageNames(benchmark::State& state) {
+    const bool renamed = state.range(0) != 0;
+    for (auto _ : state) {
+        if (renamed) {
+            state.PauseTiming();
+            RenameEverything();
+            state.ResumeTiming();
+        }
+        form->TabDrumsShow(nullptr);
+    }
+}
+
+void BM_MultiToControls(benchmark::State& state) {
+    for (auto _ : state) form->MultiToControls();
+}
+
+void BM_DrumsToControls(benchmark::State& state) {
+    for (auto _ : state) form->DrumsToControls();
+}
+
+// The user switches to the page: names refreshed, then the page control painted.
+void BM_ShowPageAndPaint(benchmark::State& state) {
+    const int page = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Pages()->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        RenameEverything();
+        state.ResumeTiming();
+        Pages()->setCurrentIndex(page);
+        Pages()->repaint();
+    }
+}
+
+// Switching to the page without painting it: show events, the names refresh and layout.
+void BM_SwitchPage(benchmark::State& state) {
+    const int page = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Pages()->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        RenameEverything();
+        state.ResumeTiming();
+        Pages()->setCurrentIndex(page);
+    }
+}
+
+// Painting the page control alone, page already shown: what the page costs to draw, for
+// comparison with the line above (page 0 is the sound page).
+void BM_PaintShownPage(benchmark::State& state) {
+    Pages()->setCurrentIndex(static_cast<int>(state.range(0)));
+    QCoreApplication::processEvents();
+    for (auto _ : state) Pages()->repaint();
+}
+
+// After a dialog closes, with the multi page shown (every page is refreshed).
+void BM_ActivationRefresh(benchmark::State& state) {
+    Pages()->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    for (auto _ : state) form->FormActivate();
+}
+
+}  // namespace
+
+BENCHMARK(BM_MultiPageNames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrumPageNames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MultiToControls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrumsToControls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowPageAndPaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchPage)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintShownPage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActivationRefresh)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    midiIn = std::make_unique<NoMidiInPort>();
+    midiOut = std::make_unique<NoMidiOutPort>();
+    ConstructPartClipboard();
+    InitGlobalParams();
+    ConstructGlobalData();
+    InitValueNameTables();
+    form = std::make_unique<TForm1>();
+    form->show();
+    form->FormActivate();
+    QCoreApplication::processEvents();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    form.reset();
+    DestroyGlobalData();
+    DestroyPartClipboard();
+    midiOut.reset();
+    midiIn.reset();
+    return 0;
+}

@@ -1,0 +1,32 @@
+#include "editor/ArpeggiatorStep.h"
+
+#include "ui_ArpeggiatorStep.h"
+
+using namespace tolvar_model;
+namespace P = ArpPatternBlock;
+
+TFrameArpPattern::TFrameArpPattern(QWidget* owner) : QWidget(owner), ui(new Ui::FrameArpPattern) {
+    ui->setupUi(this);
+    // A list showing nothing (a field past its eight items) keeps that field's bits; the
+    // fields that always write clear bit 7, so every byte written stays 7-bit.
+    binder = tolvar_ui::ByteBinder(
+        this, {{"cbStep", OnBits(IndexField(P::StepGlideAccent, 8), P::Step), nullptr, {}, {}},
+               {"cbGlide", OnBits(FlagField(P::StepGlideAccent), P::Glide), nullptr, {}, {}},
+               {"cbAccent", OnBits(IndexField(P::StepGlideAccent, 8), P::Accent), nullptr, {}, {}},
+               {"cbLength",
+                OnBits(IndexField(P::LengthTiming, 8), P::LengthClearingBit3),
+                nullptr,
+                {},
+                {}},
+               {"cbTiming", OnBits(IndexField(P::LengthTiming, 8), P::Timing), nullptr, {}, {}}});
+}
+
+TFrameArpPattern::~TFrameArpPattern() = default;
+
+void TFrameArpPattern::SetData(const unsigned char* p) {
+    binder.Refresh(p);
+}
+
+void TFrameArpPattern::GetData(unsigned char* p) const {
+    binder.Collect(p);
+}

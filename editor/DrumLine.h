@@ -1,0 +1,39 @@
+#pragma once
+// One instrument of a drum map: its sound, volume, pan, output, key and transpose
+// (entry bytes 0-6; bytes 7 and 8 are left alone).
+
+#include <QWidget>
+#include <memory>
+
+#include "ui/ByteBinder.h"
+
+namespace Ui {
+class FrameDrumLine;
+}
+namespace tolvar_editor {
+class ProgramNamesModel;
+}
+class RavadESound;
+
+class TFrameDrumLine : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFrameDrumLine(QWidget* owner = nullptr);
+    ~TFrameDrumLine() override;
+
+    // Keys from the note names (item 64 selected); the program list shows programs, shared
+    // by every drum line (item 0 selected).
+    void InitLists(tolvar_editor::ProgramNamesModel* programs);
+    // p: the entry's byte 0.
+    void SetData(const unsigned char* p);
+    void GetData(unsigned char* p) const;
+    // The program list's texts from the sounds' names and categories; selections stay.
+    void FillProgramNames(const RavadESound* sounds);
+
+    const tolvar_ui::ByteBinder& Binder() const { return binder; }
+
+private:
+    std::unique_ptr<Ui::FrameDrumLine> ui;
+    tolvar_ui::ByteBinder binder;
+    tolvar_editor::ProgramNamesModel* programs = nullptr;
+};

@@ -1,0 +1,77 @@
+#include "editor/FrameRows.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
+#include "editor/ProgramNamesModel.h"
+
+namespace tolvar_editor {
+
+using tolvar_ui::BoundControl;
+
+BoundControl ProgramRefRow(const char* name, int bankOffset, int numberOffset, bool keepBank3) {
+    return tolvar_ui::Custom(
+        name,
+        [=](QWidget* control, const unsigned char* block) {
+            auto* list = static_cast<QComboBox*>(control);
+            tolvar_ui::ShowPosition(
+                list, tolvar_model::ProgramRefPosition(block[bankOffset], block[numberOffset],
+                                                       list->count()));
+        },
+        [=](QWidget* control, unsigned char* block) {
+            auto* list = static_cast<QComboBox*>(control);
+            tolvar_model::EncodeProgramRef(list->currentIndex(), list->count(), keepBank3,
+                                           block[bankOffset], block[numberOffset]);
+        });
+}
+
+BoundControl ShiftedNumberRow(const char* name, int offset, tolvar_model::ShiftedNumber number) {
+    return tolvar_ui::Custom(
+        name,
+        [=](QWidget* control, const unsigned char* block) {
+            auto* spin = static_cast<QSpinBox*>(control);
+            spin->setRange(number.min, number.max);
+            spin->setValue(number.Position(block[offset]));
+        },
+        [=](QWidget* control, unsigned char* block) {
+            block[offset] = number.Byte(static_cast<QSpinBox*>(control)->value());
+        });
+}
+
+BoundControl MixLevelRow(const char* name, int offset) {
+    return tolvar_ui::Custom(
+        name,
+        [=](QWidget* control, const unsigned char* block) {
+            auto* spin = static_cast<QSpinBox*>(control);
+            spin->setRange(-12, 12);
+            spin->setValue(tolvar_model::MixLevelPosition(block[offset]));
+        },
+        [=](QWidget* control, unsigned char* block) {
+            block[offset] = tolvar_model::MixLevelByte(static_cast<QSpinBox*>(control)->value());
+        });
+}
+
+void ShareProgramList(QComboBox* list, ProgramNamesModel* model, int index) {
+    const QSignalBlocker block(list);
+    if (model && list->model() != model) list->setModel(model);
+    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+}
+
+void NameSpinEdit(QSpinBox* spin, const char* editName) {
+    if (auto* edit = spin->findChild<QLineEdit*>())
+        edit->setObjectName(QString::fromLatin1(editName));
+}
+
+std::string ProgramText(const QString& text) {
+    std::string out;
+    out.reserve(static_cast<size_t>(text.size()));
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        out.push_back(u >= 0x20 && u < 0x7F ? static_cast<char>(u) : '?');
+    }
+    return out;
+}
+
+}  // namespace tolvar_editor

@@ -1,0 +1,42 @@
+#pragma once
+// Binder rows and small helpers shared by the multi and drum map pages, the global group and
+// their frames: the special encodings as named rows, so every table stays one line per control.
+
+#include <QString>
+#include <string>
+
+#include "model/ProgramRefCodec.h"
+#include "ui/ByteBinder.h"
+
+class QComboBox;
+class QSpinBox;
+
+namespace tolvar_editor {
+
+class ProgramNamesModel;
+
+// A program list over a bank byte and a number byte (see tolvar_model::ProgramRefPosition). A
+// list showing nothing keeps both bytes.
+tolvar_ui::BoundControl ProgramRefRow(const char* name, int bankOffset, int numberOffset,
+                                      bool keepBank3);
+// The common case: the number byte right after the bank byte.
+inline tolvar_ui::BoundControl ProgramRefRow(const char* name, int bankOffset, bool keepBank3) {
+    return ProgramRefRow(name, bankOffset, bankOffset + 1, keepBank3);
+}
+
+// An up-down showing byte + shift within its range.
+tolvar_ui::BoundControl ShiftedNumberRow(const char* name, int offset,
+                                         tolvar_model::ShiftedNumber number);
+// The mix-in level's up-down.
+tolvar_ui::BoundControl MixLevelRow(const char* name, int offset);
+
+// Makes the list show the shared program items and selects index (-1: none), silently.
+void ShareProgramList(QComboBox* list, ProgramNamesModel* model, int index);
+
+// Gives an up-down's own edit field the name of the edit field that goes with it.
+void NameSpinEdit(QSpinBox* spin, const char* editName);
+
+// A name or category as typed: printable ASCII kept, anything else becomes "?".
+std::string ProgramText(const QString& text);
+
+}  // namespace tolvar_editor

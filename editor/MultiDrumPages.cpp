@@ -1,0 +1,227 @@
+// The multi and drum map pages: their frames and lists, and the maps between the multi and
+// drum map edit buffers and the pages. Each page refresh works on a copy of the buffer's bytes;
+// each collect starts from that copy, so bytes no control shows keep their values.
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include "app/MainForm.h"
+#include "app/ProgramList.h"
+#include "editor/ArpBlockEditor.h"
+#include "editor/DrumLine.h"
+#include "editor/FrameRows.h"
+#include "editor/FxBlockEditor.h"
+#include "editor/MultiChnStrip.h"
+#include "editor/ProgramNamesModel.h"
+#include "model/GlobalData.h"
+#include "tables/Globals.h"
+#include "ui/EventHooks.h"
+#include "ui/ExceptionReport.h"
+#include "ui/FillComboBox.h"
+#include "ui/MessageBox.h"
+#include "ui_MainForm.h"
+
+namespace tolvar_editor {
+std::vector<tolvar_ui::BoundControl> GlobalsRows();
+}
+
+using namespace tolvar_model;
+using tolvar_ui::BoundControl;
+
+namespace {
+
+constexpr int StripPitch = 24;
+constexpr int StripTop = 34;
+constexpr int StripWidth = 1130;
+constexpr int DrumLinePitch = 28;
+constexpr int DrumLineTop = 20;
+constexpr int DrumColumnWidth = 398;
+constexpr int DrumLinesPerColumn = 16;
+
+std::vector<BoundControl> MultiRows() {
+    return {{"udMultiVolume", ValueField(MultiData::MultiVolume, 0, 127), nullptr, {}, {}},
+            {"cbMultiControllerW", IndexField(MultiData::MultiControllerW, 121), nullptr, {}, {}},
+            {"cbMultiControllerX", IndexField(MultiData::MultiControllerX, 121), nullptr, {}, {}},
+            {"cbMultiControllerY", IndexField(MultiData::MultiControllerY, 121), nullptr, {}, {}},
+            {"cbMultiControllerZ", IndexField(MultiData::MultiControllerZ, 121), nullptr, {}, {}},
+            {"cbMultiTempo", IndexField(MultiData::MultiTempo, 128), nullptr, {}, {}}};
+}
+
+QString ShownName(const RavadEElement& program) {
+    const char* name = program.GetName();
+    return QString::fromLatin1(name, static_cast<qsizetype>(strnlen(name, ElementNameLength)));
+}
+
+}  // namespace
+
+void TForm1::SetupMultiDrumAndGlobals() {
+    partPrograms = new tolvar_editor::ProgramNamesModel(320, this);
+    drumPrograms = new tolvar_editor::ProgramNamesModel(300, this);
+
+    for (int i = 0; i < DrumMapData::InstrumentCount; ++i) {
+        auto* line = new TFrameDrumLine(ui->DrumLinesPanel);
+        line->setObjectName(QStringLiteral("FrameDrumLine%1").arg(i + 1));
+        line->move(2 + (i / DrumLinesPerColumn) * DrumColumnWidth,
+                   DrumLineTop + (i % DrumLinesPerColumn) * DrumLinePitch);
+        DrumLines.push_back(line);
+        line->InitLists(drumPrograms);
+        line->findChild<QLabel*>(QStringLiteral("lblSound"))
+            ->setText(QStringLiteral("Sound %1").arg(i + 1));
+    }
+    for (int i = 0; i < MultiData::PartCount; ++i) {
+        auto* strip = new TFrameMultiChnStrip(ui->gbMulti);
+        strip->setObjectName(QStringLiteral("FrameMultiChnStrip%1").arg(i + 1));
+        strip->setGeometry(4, StripTop + i * StripPitch, StripWidth, StripPitch);
+        MultiStrips.push_back(strip);
+        strip->InitLists(partPrograms);
+        strip->findChild<QLabel*>(QStringLiteral("lblPart"))
+            ->setText(QStringLiteral("Part %1").arg(i + 1));
+        strip->checkProgramChange = [this](TFrameMultiChnStrip* s) {
+            return CheckOneDrumSetPerMulti(s);
+        };
+    }
+    QComboBox* initInsts[] = {ui->cbInitInst1, ui->cbInitInst2, ui->cbInitInst3, ui->cbInitInst4};
+    for (int i = 0; i < 4; ++i) FillComboBox(initInsts[i], PartProgramNames, i);
+    FillComboBox(ui->cbMultiTempo, TempoValues, 55);
+    QComboBox* controllers[] = {ui->cbMultiControllerW, ui->cbMultiControllerX,
+                                ui->cbMultiControllerY, ui->cbMultiControllerZ};
+    for (int i = 0; i < 4; ++i) FillComboBox(controllers[i], ControllerNames, i);
+    for (int i : {0, 4, 8, 12}) MultiStrips[i]->SetShowPattern(true);
+    for (int i = 0; i < 4; ++i) MultiStrips[i]->SetShowFX1Mix(true);
+
+    // The small type of the sound page, so the effect and arpeggiator controls fit their groups.
+    for (QWidget* group : {static_cast<QWidget*>(ui->gbFX1D), static_cast<QWidget*>(ui->gbFX2D),
+                           static_cast<QWidget*>(ui->gbArpeggiatorD)}) {
+        QFont small = group->font();
+        small.setPointSizeF(7.5);
+        group->setFont(small);
+    }
+    drumsArp = new tolvar_editor::ArpBlockEditor(ui->gbArpeggiatorD, true);
+    drumsFx1 = new tolvar_editor::FxBlockEditor(ui->gbFX1D, ui->pcFX1D, tolvar_editor::DrumsFx1);
+    drumsFx2 = new tolvar_editor::FxBlockEditor(ui->gbFX2D, ui->pcFX2D, tolvar_editor::DrumsFx2);
+
+    multiBinder = tolvar_ui::ByteBinder(ui->TabMulti, MultiRows());
+    globalsBinder = tolvar_ui::ByteBinder(ui->GroupBox1, tolvar_editor::GlobalsRows());
+    globalsBinder.InitLists();
+
+    using tolvar_ui::Guarded;
+    auto click = [this](QPushButton* button, void (TForm1::*handler)(QObject*)) {
+        connect(button, &QPushButton::clicked, this,
+                [this, button, handler] { Guarded([&] { (this->*handler)(button); }); });
+    };
+    click(ui->BtnApplyChanges, &TForm1::BtnApplyChangesClick);
+    click(ui->BitBtnInitBuffer, &TForm1::BitBtnInitBufferClick);
+    click(ui->BitBtnEditArp, &TForm1::BitBtnEditArpClick);
+    click(ui->BitBtnArtDrumsEdit, &TForm1::BitBtnArtDrumsEditClick);
+    click(ui->BitBtnControllersSetup, &TForm1::BitBtnControllersSetupClick);
+    click(ui->BitBtnDisplaySetup, &TForm1::BitBtnDisplaySetupClick);
+    click(ui->BitBtnKeyboardSetup, &TForm1::BitBtnKeyboardSetupClick);
+    click(ui->BitBtnPedalCVSetup, &TForm1::BitBtnPedalCVSetupClick);
+
+    tolvar_ui::OnEvent(ui->lvPrograms->viewport(), QEvent::MouseButtonDblClick, [this](QEvent*) {
+        lvProgramsDblClick(ui->lvPrograms);
+        return false;
+    });
+    tolvar_ui::OnEvent(ui->TabMulti, QEvent::Show, [this](QEvent*) {
+        TabMultiShow(ui->TabMulti);
+        return false;
+    });
+    tolvar_ui::OnEvent(ui->TabDrums, QEvent::Show, [this](QEvent*) {
+        TabDrumsShow(ui->TabDrums);
+        return false;
+    });
+    tolvar_ui::AcceptProgramDrops(
+        ui->ProgramPage,
+        [this](QObject* source) {
+            bool accept = false;
+            ProgramDragOver(ui->ProgramPage, source, accept);
+            return accept;
+        },
+        [this](QObject* sender, QObject* source) { ProgramDragDrop(sender, source); });
+
+    QFont bold = ui->ProgramPage->tabBar()->font();
+    bold.setBold(true);
+    ui->ProgramPage->tabBar()->setFont(bold);
+    tolvar_ui::PaintTabCaptions(ui->ProgramPage->tabBar(),
+                                [this](QPainter& canvas, int tab, const QRect& rect, bool active) {
+                                    ProgramPageDrawTab(canvas, tab, rect, active);
+                                });
+}
+
+void TForm1::MultiToControls() {
+    if (!IsFormVisible()) return;
+    MidiMsg data;
+    EditMulti.GetData(data);
+    ui->ebMultiName->setText(ShownName(EditMulti));
+    multiBinder.Refresh(data.data());
+    for (size_t i = 0; i < MultiStrips.size(); ++i)
+        MultiStrips[i]->SetData(data.data() + MultiData::Parts[i]);
+}
+
+void TForm1::ControlsToMulti() {
+    MidiMsg data;
+    EditMulti.GetData(data);
+    multiBinder.Collect(data.data());
+    for (size_t i = 0; i < MultiStrips.size(); ++i)
+        MultiStrips[i]->GetData(data.data() + MultiData::Parts[i]);
+    // Strips on a program another strip just wrote show its mixes again.
+    for (TFrameMultiChnStrip* strip : MultiStrips) strip->ReloadMixes();
+    EditMulti.SetData(data);
+    EditMulti.SetName(tolvar_editor::ProgramText(ui->ebMultiName->text()).c_str());
+}
+
+void TForm1::DrumsToControls() {
+    if (!IsFormVisible()) return;
+    MidiMsg data;
+    EditDrums.GetData(data);
+    ui->ebDrumsName->setText(ShownName(EditDrums));
+    for (size_t i = 0; i < DrumLines.size(); ++i)
+        DrumLines[i]->SetData(data.data() + DrumMapData::Instruments[i]);
+    drumsArp->Refresh(data.data() + DrumMapData::Arp);
+    drumsFx1->Refresh(data.data() + DrumMapData::Fx1);
+    drumsFx2->Refresh(data.data() + DrumMapData::Fx2);
+}
+
+void TForm1::ControlsToDrums() {
+    MidiMsg data;
+    EditDrums.GetData(data);
+    for (size_t i = 0; i < DrumLines.size(); ++i)
+        DrumLines[i]->GetData(data.data() + DrumMapData::Instruments[i]);
+    drumsFx1->Collect(data.data() + DrumMapData::Fx1);
+    drumsFx2->Collect(data.data() + DrumMapData::Fx2);
+    drumsArp->Collect(data.data() + DrumMapData::Arp);
+    EditDrums.SetData(data);
+    EditDrums.SetName(tolvar_editor::ProgramText(ui->ebDrumsName->text()).c_str());
+}
+
+int TForm1::CheckOneDrumSetPerMulti(TFrameMultiChnStrip* strip) {
+    int drumParts = 0;
+    for (const TFrameMultiChnStrip* s : MultiStrips)
+        if (s->SelectedProgram() >= InstrumentSounds) ++drumParts;
+    if (drumParts < 2) return 0;
+    tolvar_ui::ShowMessageBox(this, tolvar_ui::MsgIcon::Warning, QStringLiteral("Error"),
+                              QStringLiteral("You cannot use more than one DrumSet in a Multi"));
+    if (strip) strip->RestoreProgram();
+    return -1;
+}
+
+void TForm1::TabMultiShow(QObject*) {
+    for (TFrameMultiChnStrip* strip : MultiStrips) strip->FillProgramNames(Sounds, DrumMaps);
+}
+
+void TForm1::TabDrumsShow(QObject*) {
+    for (TFrameDrumLine* line : DrumLines) line->FillProgramNames(Sounds);
+}
+
+void TForm1::FillFrameProgramNames(bool strips, bool drumLines) {
+    if (strips) TabMultiShow(this);
+    if (drumLines) TabDrumsShow(this);
+}
