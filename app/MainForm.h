@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "model/RavadEElement.h"
-#include "ui/FileDialog.h"
 #include "ui/ByteBinder.h"
+#include "ui/FileDialog.h"
 
 class QCloseEvent;
 class QPoint;
@@ -236,6 +236,7 @@ public:
 
 private:
     void WireLibrarian();
+    void SetMenuIcons();
     // Runs body with the memory array, copy buffer, copied bank and template of the shown
     // page's type (app/MainFormLibrarian.cpp).
     template <class Body>

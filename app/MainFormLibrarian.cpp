@@ -83,19 +83,16 @@ void TForm1::WireLibrarian() {
         connect(button, &QPushButton::clicked, this,
                 [this, button, handler] { Guarded([&] { (this->*handler)(button); }); });
     };
-    const auto icon = [this](QStyle::StandardPixmap which) { return style()->standardIcon(which); };
-    for (QAction* entry : {ui->Copy, ui->CopyBank, ui->Copytoemptylocation1})
-        entry->setIcon(icon(QStyle::SP_FileLinkIcon));
-    for (QAction* entry : {ui->Paste, ui->PasteBank})
-        entry->setIcon(icon(QStyle::SP_DialogApplyButton));
-    ui->LoadaProgram1->setIcon(icon(QStyle::SP_DialogOpenButton));
-    ui->SaveaProgram1->setIcon(icon(QStyle::SP_DialogSaveButton));
-    ui->CopyProgramNamestoClipboard1->setIcon(icon(QStyle::SP_FileDialogDetailedView));
-    ui->GetReferringPatches->setIcon(icon(QStyle::SP_FileDialogInfoView));
-
+    // The entries' icons show only in the list's popup menu; loading them waits for its first
+    // popup, off the start-up path.
     if (auto* menu = findChild<QMenu*>(QStringLiteral("menuBank")))
-        connect(menu, &QMenu::aboutToShow, this,
-                [this, menu] { Guarded([&] { menuBankPopup(menu); }); });
+        connect(menu, &QMenu::aboutToShow, this, [this, menu, iconsSet = false]() mutable {
+            Guarded([&] {
+                if (!iconsSet) SetMenuIcons();
+                iconsSet = true;
+                menuBankPopup(menu);
+            });
+        });
     action(ui->Copy, &TForm1::CopyClick);
     action(ui->Paste, &TForm1::PasteClick);
     action(ui->CopyBank, &TForm1::CopyBankClick);
@@ -113,6 +110,18 @@ void TForm1::WireLibrarian() {
     click(ui->BtnSaveBank, &TForm1::BtnSaveBankClick);
     click(ui->BtnLoadAll, &TForm1::BtnLoadAllClick);
     click(ui->BtnSaveAll, &TForm1::BtnSaveAllClick);
+}
+
+void TForm1::SetMenuIcons() {
+    const auto icon = [this](QStyle::StandardPixmap which) { return style()->standardIcon(which); };
+    for (QAction* entry : {ui->Copy, ui->CopyBank, ui->Copytoemptylocation1})
+        entry->setIcon(icon(QStyle::SP_FileLinkIcon));
+    for (QAction* entry : {ui->Paste, ui->PasteBank})
+        entry->setIcon(icon(QStyle::SP_DialogApplyButton));
+    ui->LoadaProgram1->setIcon(icon(QStyle::SP_DialogOpenButton));
+    ui->SaveaProgram1->setIcon(icon(QStyle::SP_DialogSaveButton));
+    ui->CopyProgramNamestoClipboard1->setIcon(icon(QStyle::SP_FileDialogDetailedView));
+    ui->GetReferringPatches->setIcon(icon(QStyle::SP_FileDialogInfoView));
 }
 
 void TForm1::menuBankPopup(QObject*) {

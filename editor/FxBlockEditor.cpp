@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <string>
@@ -181,6 +182,12 @@ FxBlockEditor::FxBlockEditor(QWidget* group, QTabWidget* pagesIn, const FxSet& s
         typeBinders[type].InitLists();
         ShowInitialItems(typeBinders[type], specs[type]);
     }
+
+    // Until the page control is first shown and places its page stack, Qt would size the stack
+    // to its largest page when it appears, measuring every hidden type page; a size given now
+    // skips that, and the page control places the stack as before.
+    if (auto* stack = pages->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        stack->resize(pages->size());
 
     notShownLabel = new QLabel(QStringLiteral("type not shown"), pages->widget(0));
     notShownLabel->setObjectName(QStringLiteral("lbl") + prefix + QStringLiteral("TypeNotShown"));

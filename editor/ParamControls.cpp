@@ -9,6 +9,8 @@
 #include <QSpinBox>
 #include <algorithm>
 
+#include "ui/CompactComboBox.h"
+
 namespace tolvar_editor {
 
 using tolvar_model::ByteField;
@@ -55,7 +57,9 @@ void MakeCompact(QWidget* control) {
         spin->setFixedWidth(40);
     } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
         combo->setMaxVisibleItems(20);
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        // A compact list has this size already; Qt's policy would build the popup now.
+        if (!dynamic_cast<tolvar_ui::CompactComboBox*>(combo))
+            combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         combo->setMinimumContentsLength(6);
     }
 }
@@ -83,7 +87,7 @@ QGridLayout* BuildParamGrid(QWidget* parent, const std::vector<ParamSpec>& specs
                 break;
             }
             case ParamKind::List: {
-                auto* combo = new QComboBox(parent);
+                auto* combo = new tolvar_ui::CompactComboBox(parent);
                 for (const std::string& item : spec.items)
                     combo->addItem(QString::fromStdString(item));
                 combo->setCurrentIndex(-1);

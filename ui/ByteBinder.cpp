@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "ui/SharedListItems.h"
+
 namespace tolvar_ui {
 
 using tolvar_model::NoPosition;
@@ -118,14 +120,8 @@ void ByteBinder::InitLists() {
         if (row.refresh) continue;
         if (auto* combo = qobject_cast<QComboBox*>(controls[i])) {
             if (!row.list) continue;
-            const int count = std::min<int>(static_cast<int>(row.list->size()), row.field.max + 1);
-            QStringList items;
-            items.reserve(count);
-            for (int k = 0; k < count; ++k) items << QString::fromStdString((*row.list)[k]);
-            const QSignalBlocker block(combo);
-            combo->clear();
-            combo->addItems(items);
-            combo->setCurrentIndex(-1);
+            // Lists over the same texts share one model of them.
+            ShowTableItems(combo, *row.list, row.field.max + 1);
         } else if (auto* spin = qobject_cast<QSpinBox*>(controls[i])) {
             const QSignalBlocker block(spin);
             spin->setRange(row.field.min, row.field.max);

@@ -285,4 +285,16 @@ TEST_F(Librarian, DrumMapReferenceSearchOnBankT) {
     EXPECT_EQ(scripted.boxes.shown[0].text, "There are no programs that are using the sound t001");
 }
 
+// The entries carry their icons whenever the popup menu shows them.
+TEST_F(Librarian, PopupMenuEntriesShowTheirIcons) {
+    auto* menu = Find<QMenu>("menuBank");
+    for (int shown = 0; shown < 2; ++shown) {
+        emit menu->aboutToShow();
+        for (QAction* entry : menu->actions())
+            EXPECT_EQ(entry->icon().isNull(),
+                      entry->isSeparator() || entry->objectName() == "Initializeprogram1")
+                << entry->objectName().toStdString();
+    }
+}
+
 }  // namespace

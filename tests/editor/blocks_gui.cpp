@@ -261,3 +261,28 @@ TEST_F(Blocks, ArpeggiatorBlocksOfSoundAndDrumMap) {
 }
 
 }  // namespace
+
+namespace {
+
+// Shown, the page control places its page stack and the shown page fill its contents area,
+// whatever size the stack had before; every type page gets the same place.
+TEST_F(Blocks, ShownPagesFillThePageControl) {
+    FxHost host(tolvar_editor::SoundFx1, "pcFX1");
+    QWidget reference;
+    auto* plain = new QTabWidget(&reference);
+    plain->setGeometry(host.pages->geometry());
+    for (int t = 0; t < host.pages->count(); ++t) plain->addTab(new QWidget, TypeNames[t]);
+    host.root.show();
+    reference.show();
+    for (int t = 0; t < host.pages->count(); ++t) {
+        host.pages->setCurrentIndex(t);
+        plain->setCurrentIndex(t);
+        EXPECT_FALSE(host.pages->widget(t)->geometry().isEmpty()) << t;
+        EXPECT_EQ(host.pages->widget(t)->geometry(), plain->widget(t)->geometry()) << t;
+        EXPECT_EQ(host.pages->widget(t)->parentWidget()->geometry(),
+                  plain->widget(t)->parentWidget()->geometry())
+            << t;
+    }
+}
+
+}  // namespace
