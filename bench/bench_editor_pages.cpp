@@ -36,7 +36,8 @@ QTabWidget* Pages() {
     return qobject_cast<QTabWidget*>(tolvar_ui::FindControl(form.get(), "ProgramPage"));
 }
 
-void BM_MultiPageNames(benchmark::State& state) {
+// Refreshing a page's shared program lists, with names unchanged (0) or all renamed (1).
+void PageNames(benchmark::State& state, void (TForm1::*show)(QObject*)) {
     const bool renamed = state.range(0) != 0;
     for (auto _ : state) {
         if (renamed) {
@@ -44,20 +45,15 @@ void BM_MultiPageNames(benchmark::State& state) {
             RenameEverything();
             state.ResumeTiming();
         }
-        form->TabMultiShow(nullptr);
+        (form.get()->*show)(nullptr);
     }
 }
 
+void BM_MultiPageNames(benchmark::State& state) {
+    PageNames(state, &TForm1::TabMultiShow);
+}
 void BM_DrumPageNames(benchmark::State& state) {
-    const bool renamed = state.range(0) != 0;
-    for (auto _ : state) {
-        if (renamed) {
-            state.PauseTiming();
-            RenameEverything();
-            state.ResumeTiming();
-        }
-        form->TabDrumsShow(nullptr);
-    }
+    PageNames(state, &TForm1::TabDrumsShow);
 }
 
 void BM_MultiToControls(benchmark::State& state) {
