@@ -195,7 +195,9 @@ class JackServer {
 public:
     ~JackServer() { Stop(pid); }
     bool Start(std::string& error) {
-        name = "tolvar-bench-" + std::to_string(getpid());
+        // One fixed name: JACK frees a dead server's registry slot only for a server of the same
+        // name, so a benchmark that was killed leaves nothing behind for the next run.
+        name = "tolvar-bench";
         pid = Spawn({"jackd", "-n", name, "-S", "-R", "-d", "dummy", "-r", "48000", "-p", "256",
                      "-C", "0", "-P", "0"},
                     {{"JACK_NO_AUDIO_RESERVATION", "1"}});
