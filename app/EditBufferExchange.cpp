@@ -18,8 +18,6 @@
 
 namespace {
 
-enum Page { PageSounds = 0, PageMultis = 1, PageDrums = 2 };
-
 // Shows dialog modally, destroying it also when showing it throws.
 template <class Dialog, class... Args>
 void RunDialog(Args&&... args) {

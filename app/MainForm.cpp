@@ -35,10 +35,6 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-constexpr int PageSounds = 0;
-constexpr int PageMultis = 1;
-constexpr int PageDrums = 2;
-
 constexpr int ColumnCategory = 2;
 constexpr int CategoryWidth = 40;
 

@@ -39,6 +39,11 @@ namespace Ui {
 class TForm1;
 }
 
+// The editor pages of ProgramPage, in order.
+inline constexpr int PageSounds = 0;
+inline constexpr int PageMultis = 1;
+inline constexpr int PageDrums = 2;
+
 class TForm1 : public QWidget {
     Q_OBJECT
 public:

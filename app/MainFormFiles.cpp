@@ -21,10 +21,6 @@ using namespace tolvar_model;
 
 namespace {
 
-constexpr int PageSounds = 0;
-constexpr int PageMultis = 1;
-constexpr int PageDrums = 2;
-
 // Filters of the sound dialogs that read whole files: single sound or bank file first.
 constexpr int FilterProgramFile = 1;
 

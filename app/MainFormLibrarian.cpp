@@ -22,10 +22,6 @@
 
 namespace {
 
-constexpr int PageSounds = 0;
-constexpr int PageMultis = 1;
-constexpr int PageDrums = 2;
-
 // The index in programs[0 .. count) of the program a row stands for, or -1.
 template <class Program>
 int SlotOf(const QTreeWidgetItem* row, const Program* programs, int count) {

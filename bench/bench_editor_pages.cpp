@@ -64,8 +64,9 @@ void BM_DrumsToControls(benchmark::State& state) {
     for (auto _ : state) form->DrumsToControls();
 }
 
-// The user switches to the page: names refreshed, then the page control painted.
-void BM_ShowPageAndPaint(benchmark::State& state) {
+// The user switches to the page (show events, the names refresh and layout), with or without
+// the page control's paint.
+void SwitchTo(benchmark::State& state, bool paint) {
     const int page = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
@@ -74,21 +75,15 @@ void BM_ShowPageAndPaint(benchmark::State& state) {
         RenameEverything();
         state.ResumeTiming();
         Pages()->setCurrentIndex(page);
-        Pages()->repaint();
+        if (paint) Pages()->repaint();
     }
 }
 
-// Switching to the page without painting it: show events, the names refresh and layout.
+void BM_ShowPageAndPaint(benchmark::State& state) {
+    SwitchTo(state, true);
+}
 void BM_SwitchPage(benchmark::State& state) {
-    const int page = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        Pages()->setCurrentIndex(0);
-        QCoreApplication::processEvents();
-        RenameEverything();
-        state.ResumeTiming();
-        Pages()->setCurrentIndex(page);
-    }
+    SwitchTo(state, false);
 }
 
 // Painting the page control alone, page already shown: what the page costs to draw, for
