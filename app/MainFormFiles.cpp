@@ -85,7 +85,7 @@ bool TForm1::LoadDrumsFile(RavadEDrums& Target) {
 }
 
 void TForm1::SaveProgramFile(tolvar_ui::FileDialog& dialog, const RavadEElement& program) {
-    dialog.SetFileName(QString::fromLatin1(program.GetName()));
+    dialog.SetFileName(QString::fromLatin1(SuggestedFileName(program.GetName()).c_str()));
     if (!dialog.Execute(this)) return;
     SaveOrReport(dialog.FileName(),
                  [&](FILE* file) { return WriteSingleProgramFile(file, program); });

@@ -46,10 +46,10 @@ const char* const SortingQuestion =
     "You are going to move SOUNDS into different PC memory locations.\n"
     "Multis and DrumSet memory location references will be also updated on the PC side in order "
     "to preserve their functionalities.\n"
-    "However, after the sorting provedure, if you transfer SOUNDS from the PC into the ravadE you "
+    "However, after the sorting procedure, if you transfer SOUNDS from the PC into the ravadE you "
     "will NOT update also the Multis and Drumsets references on the ravadE.\n"
     "If you want to update them, remember to transfer also Multis and Drumsets, otherwise they "
-    "will continue the use the old references, \n"
+    "will continue to use the old references, \n"
     "and not the updated ones which are on the PC side.\n\n"
     "Are you sure you want to proceed?";
 
@@ -158,11 +158,8 @@ void TForm1::PasteClick(QObject*) {
         left = static_cast<int>(view.copyBuffer.size());
     });
     if (left > 0)
-        tolvar_ui::ShowWarning(
-            this, QStringLiteral("There are %1 programs that were not copy-pasted because they did "
-                                 "not fit into the memory bank.\nThey are still in memory, so you "
-                                 "can paste them into a different location/bank")
-                      .arg(left));
+        tolvar_ui::ShowWarning(this,
+                               QString::fromStdString(tolvar_model::NotPastedText(left, true)));
     FillProgramList();
 }
 
@@ -208,10 +205,8 @@ void TForm1::Copytoemptylocation1Click(QObject*) {
         }
     });
     if (copied < selected)
-        tolvar_ui::ShowWarning(this,
-                               QStringLiteral("There are %1 programs that were not copy-pasted "
-                                              "because they did not fit into the memory bank.")
-                                   .arg(selected - copied));
+        tolvar_ui::ShowWarning(
+            this, QString::fromStdString(tolvar_model::NotPastedText(selected - copied, false)));
     FillProgramList();
 }
 

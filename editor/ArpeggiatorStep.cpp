@@ -7,6 +7,8 @@ namespace P = ArpPatternBlock;
 
 TFrameArpPattern::TFrameArpPattern(QWidget* owner) : QWidget(owner), ui(new Ui::FrameArpPattern) {
     ui->setupUi(this);
+    // The form's blank item text does not survive uic, which drops whitespace-only strings.
+    ui->cbStep->setItemText(1, QStringLiteral(" "));
     // A list showing nothing (a field past its eight items) keeps that field's bits; the
     // fields that always write clear bit 7, so every byte written stays 7-bit.
     binder = tolvar_ui::ByteBinder(

@@ -6,6 +6,7 @@
 #include <QSpinBox>
 
 #include "editor/ProgramNamesModel.h"
+#include "model/EditorCodecs.h"
 
 namespace tolvar_editor {
 
@@ -65,13 +66,8 @@ void NameSpinEdit(QSpinBox* spin, const char* editName) {
 }
 
 std::string ProgramText(const QString& text) {
-    std::string out;
-    out.reserve(static_cast<size_t>(text.size()));
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        out.push_back(u >= 0x20 && u < 0x7F ? static_cast<char>(u) : '?');
-    }
-    return out;
+    // By code point: a character outside the BMP is two UTF-16 units but one "?".
+    return tolvar_model::PrintableAscii(text.toStdU32String());
 }
 
 }  // namespace tolvar_editor

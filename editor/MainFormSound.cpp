@@ -18,6 +18,7 @@
 
 #include "app/MainForm.h"
 #include "editor/ArpBlockEditor.h"
+#include "editor/FrameRows.h"
 #include "editor/FxBlockEditor.h"
 #include "editor/ParamControls.h"
 #include "editor/ravadEEnvelope.h"
@@ -425,6 +426,6 @@ void TForm1::ControlsToSound() {
     EditSound.SetData(bytes);
     // Typed text wins over the copied name and category bytes; only printable ASCII is
     // stored, and the model pads both with blanks.
-    EditSound.SetName(PrintableAscii(ui->ebName->text().toStdU32String()).c_str());
-    EditSound.SetCategory(PrintableAscii(ui->cbCategory->currentText().toStdU32String()).c_str());
+    EditSound.SetName(tolvar_editor::ProgramText(ui->ebName->text()).c_str());
+    EditSound.SetCategory(tolvar_editor::ProgramText(ui->cbCategory->currentText()).c_str());
 }

@@ -68,18 +68,20 @@ int FindPort(Port& port, const ChosenPort& chosen) {
 // Opens the chosen port; a port that is gone or fails to open is reported and stays closed.
 template <class Port>
 void OpenChosenPort(QWidget* parent, Port& port, const ChosenPort& chosen, const char* portName,
-                    const char* side) {
+                    const char* side, const char* openFailed) {
     try {
         const int number = FindPort(port, chosen);
-        if (number < 0)
-            throw MidiPortError(std::string("The MIDI ") + side + " port \"" +
-                                chosen.name.toStdString() + "\" is no longer available.");
+        if (number < 0) {
+            tolvar_ui::ShowError(parent, QStringLiteral("The MIDI %1 port \"%2\" is no longer "
+                                                        "available.")
+                                             .arg(QLatin1String(side), chosen.name));
+            return;
+        }
         port.openPort(static_cast<unsigned>(number), portName);
-        if (!port.isPortOpen())
-            throw MidiPortError(std::string("The MIDI ") + side + " port \"" +
-                                chosen.name.toStdString() + "\" could not be opened.");
+        if (!port.isPortOpen()) tolvar_ui::ShowError(parent, QString::fromLatin1(openFailed));
     } catch (const MidiPortError& e) {
-        tolvar_ui::ShowError(parent, QString::fromStdString(e.getMessage()));
+        tolvar_ui::ShowError(parent,
+                             QString::fromStdString(MidiErrorText(openFailed, e.getMessage())));
     }
 }
 
@@ -164,14 +166,15 @@ void TForm1::UpdateControlStates() {
 void TForm1::BtnConnectClick(QObject*) {
     const ChosenPort in = SelectedPort(ui->cbMidiIn);
     if (in.number >= 0 && midiIn) {
-        OpenChosenPort(this, *midiIn, in, "RtMidi Input", "input");
+        OpenChosenPort(this, *midiIn, in, "RtMidi Input", "input", InputOpenFailedText);
         if (midiIn->isPortOpen()) {
             InstallMidiInCallback();
             midiIn->ignoreTypes(false, true, true);
         }
     }
     const ChosenPort out = SelectedPort(ui->cbMidiOut);
-    if (out.number >= 0 && midiOut) OpenChosenPort(this, *midiOut, out, "RtMidi Output", "output");
+    if (out.number >= 0 && midiOut)
+        OpenChosenPort(this, *midiOut, out, "RtMidi Output", "output", OutputOpenFailedText);
     DeviceId = static_cast<unsigned char>(ui->udDeviceId->value());
     UpdateControlStates();
 }

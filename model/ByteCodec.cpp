@@ -37,7 +37,8 @@ unsigned char EncodePosition(const ByteField& field, int position, unsigned char
         case Encoding::Index:
         case Encoding::Radio:
         case Encoding::Page:
-            if (position < 0 || position > field.max || position > 127) return previous;
+            if (position < 0 || position > field.max || position > 127)
+                return static_cast<unsigned char>(previous & 0x7F);
             return Store(field, static_cast<unsigned>(position), previous);
         case Encoding::Value:
             return Store(field,

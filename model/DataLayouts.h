@@ -249,7 +249,8 @@ inline constexpr BitField Step{0xF0, 4};   // in StepGlideAccent
 inline constexpr BitField Glide{0x08, 3};
 inline constexpr BitField Accent{0x07, 0};
 inline constexpr BitField Length{0xF0, 4};  // in LengthTiming; bit 3 stays zero
-// Length as written: the same value, with the unused bit 3 written as zero.
+// Length as written: the same value, with the unused bit 3 written as zero; a length list
+// showing nothing keeps bits 3 to 6 as they were.
 inline constexpr BitField LengthClearingBit3{0xF8, 4};
 inline constexpr BitField Timing{0x07, 0};
 }  // namespace ArpPatternBlock

@@ -95,4 +95,18 @@ std::string DrumMapReferencesText(const std::string& label, int number, int bank
     return "The following Multis are using the sound " + label + ":\n" + entries;
 }
 
+std::string NotPastedText(int count, bool leftInBuffer) {
+    const bool one = count == 1;
+    std::string text = one ? "There is 1 program that was not copy-pasted because it did not fit "
+                             "into the memory bank."
+                           : "There are " + std::to_string(count) +
+                                 " programs that were not copy-pasted because they did not fit "
+                                 "into the memory bank.";
+    if (leftInBuffer)
+        text += one ? "\nIt is still in memory, so you can paste it into a different location/bank"
+                    : "\nThey are still in memory, so you can paste them into a different "
+                      "location/bank";
+    return text;
+}
+
 }  // namespace tolvar_model

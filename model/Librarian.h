@@ -32,4 +32,8 @@ std::string SoundReferencesText(const std::string& label, int number, int bankCo
 // The same for drum map number of the shown drum bank (0 D, 1 t); only bank D has users.
 std::string DrumMapReferencesText(const std::string& label, int number, int bank);
 
+// The warning for count programs a paste had to leave out; leftInBuffer adds the line that
+// they can still be pasted elsewhere.
+std::string NotPastedText(int count, bool leftInBuffer);
+
 }  // namespace tolvar_model

@@ -16,6 +16,16 @@ public:
     const std::string getMessage() const { return what(); }
 };
 
+// What the user is told when the library fails: a sentence saying what did not work, then
+// the library's own text on a line of its own.
+inline std::string MidiErrorText(const std::string& sentence, const std::string& libraryText) {
+    return libraryText.empty() ? sentence : sentence + "\n" + libraryText;
+}
+
+inline constexpr const char* InputOpenFailedText = "The MIDI input port could not be opened.";
+inline constexpr const char* OutputOpenFailedText = "The MIDI output port could not be opened.";
+inline constexpr const char* SendFailedText = "The MIDI message could not be sent.";
+
 class MidiInPort {
 public:
     // Runs on the port's own thread with each complete message.
@@ -45,7 +55,11 @@ public:
     // here: the JACK backend would buffer it and later hang.
     void sendMessage(const MidiMsg& message) {
         if (!isPortOpen()) return;
-        send(message);
+        try {
+            send(message);
+        } catch (const MidiPortError& e) {
+            throw MidiPortError(MidiErrorText(SendFailedText, e.getMessage()));
+        }
     }
 
 protected:

@@ -123,6 +123,11 @@ bool SaveFileSafely(const std::string& path, const std::function<bool(FILE*)>& w
     return ok;
 }
 
+std::string SuggestedFileName(const std::string& programName) {
+    const size_t end = programName.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : programName.substr(0, end + 1);
+}
+
 bool WriteSingleProgramFile(FILE* file, const RavadEElement& program) {
     return WriteHeader(file, SingleFileTypeText(program.Type()), SingleTypeTextSize) &&
            program.Save(file);

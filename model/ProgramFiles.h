@@ -53,6 +53,10 @@ inline constexpr const char* AllFileTypeText = "ravadE All";
 // failure the old file is left as it was and the result is false.
 bool SaveFileSafely(const std::string& path, const std::function<bool(FILE*)>& write);
 
+// The file name a save dialog proposes for a program: its name without the blanks that pad it
+// to the field's length.
+std::string SuggestedFileName(const std::string& programName);
+
 bool WriteSingleProgramFile(FILE* file, const RavadEElement& program);
 // The record at offset 40 into target; the header is not looked at.
 void ReadSingleProgramFile(FILE* file, RavadEElement& target);

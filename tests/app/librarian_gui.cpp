@@ -45,8 +45,8 @@ TEST_F(Librarian, PasteFillsToTheBankEndAndKeepsWhatDidNotFit) {
     EXPECT_EQ(scripted.boxes.shown[0].title, "Warning");
     EXPECT_EQ(scripted.boxes.shown[0].icon, MsgIcon::Warning);
     EXPECT_EQ(scripted.boxes.shown[0].text,
-              "There are 1 programs that were not copy-pasted because they did not fit into the "
-              "memory bank.\nThey are still in memory, so you can paste them into a different "
+              "There is 1 program that was not copy-pasted because it did not fit into the "
+              "memory bank.\nIt is still in memory, so you can paste it into a different "
               "location/bank");
     EXPECT_TRUE(List()->selectedItems().isEmpty());  // refilled
     ShowBank(0);
@@ -192,6 +192,8 @@ TEST_F(Librarian, UpdateSortingMakesTheShownOrderRealAndRemapsReferences) {
         "You are going to move SOUNDS into different PC memory locations.\n"));
     EXPECT_TRUE(
         scripted.boxes.shown[0].text.endsWith("PC side.\n\nAre you sure you want to proceed?"));
+    EXPECT_TRUE(scripted.boxes.shown[0].text.contains("after the sorting procedure, if you"));
+    EXPECT_TRUE(scripted.boxes.shown[0].text.contains("will continue to use the old references"));
     EXPECT_EQ(Sounds[183], b017);  // row 83 shows B017
     const auto ref = [](const RavadEElement& p, int offset) {
         return std::make_pair(int(p.Data()[offset]), int(p.Data()[offset + 1]));

@@ -109,7 +109,7 @@ TEST_F(ProgramFiles, SaveEditBufferProposesTheStoredNameAndWritesTheFile) {
     form->SoundToControls();
     Answer("s.qss");
     Click("BtnSaveSingle");
-    EXPECT_EQ(scripted.files.shown[0].fileName, "Init Voice      ");
+    EXPECT_EQ(scripted.files.shown[0].fileName, "Init Voice");  // without the padding blanks
     // The page was collected into the buffer first; the file holds the buffer.
     EXPECT_EQ(fixtures::ReadFile(File("s.qss")), fixtures::SingleFile(0, form->EditSound.Data()));
 }
@@ -170,7 +170,9 @@ TEST_F(ProgramFiles, SaveAProgramWritesTheRowsProgram) {
     ShowBank(2);
     Select({4});
     Answer("c5.qss");
+    Sounds[204].SetName("Rich Pad");
     Choose("SaveaProgram1");
+    EXPECT_EQ(scripted.files.shown[0].fileName, "Rich Pad");
     EXPECT_EQ(fixtures::ReadFile(File("c5.qss")), fixtures::SingleFile(0, Sounds[204].Data()));
 }
 

@@ -152,6 +152,48 @@ TEST_F(Dialogs, DamagedPatternBytesComeBackSevenBit) {
     for (unsigned char b : f.EditSound.Data()) EXPECT_LT(b, 128);
 }
 
+TEST_F(Dialogs, LengthListShowingNothingKeepsItsBitsAndBit3) {
+    struct Case {
+        unsigned char before;
+        bool shown;  // the length list shows an item
+        unsigned char after;
+    };
+    const Case cases[] = {
+        {0x00, true, 0x00},  {0x08, true, 0x00},  {0x2D, true, 0x25},
+        {0x7F, true, 0x77},  {0x80, false, 0x00}, {0x88, false, 0x08},
+        {0xA5, false, 0x25}, {0xAD, false, 0x2D}, {0xFF, false, 0x7F},
+    };
+    TForm1& f = ShownForm();
+    MidiMsg data;
+    f.EditSound.GetData(data);
+    for (int i = 0; i < 9; ++i) data[SoundData::ArpSteps + 16 + i] = cases[i].before;
+    f.EditSound.SetData(data);
+    scripted.modals.handlers.push_back([&](QDialog& d) {
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(StepList(d, i + 1, "cbLength")->currentIndex() >= 0, cases[i].shown) << i;
+        ClickOk(d);
+    });
+    f.BitBtnEditArpClick(nullptr);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(f.EditSound.Data()[SoundData::ArpSteps + 16 + i], cases[i].after)
+            << std::hex << int(cases[i].before);
+}
+
+TEST_F(Dialogs, StepListItem1IsOneBlank) {
+    TForm1& f = ShownForm();
+    MidiMsg data;
+    f.EditSound.GetData(data);
+    data[SoundData::ArpSteps + 2] = 0x10;  // step 3: step field 1
+    f.EditSound.SetData(data);
+    scripted.modals.handlers.push_back([](QDialog& d) {
+        for (int step = 1; step <= 16; ++step)
+            EXPECT_EQ(StepList(d, step, "cbStep")->itemText(1), " ") << step;
+        EXPECT_EQ(StepList(d, 3, "cbStep")->currentText(), " ");
+        ClickOk(d);
+    });
+    f.BitBtnEditArpClick(nullptr);
+}
+
 // ---- Setup dialogs
 
 struct SetupDialog {

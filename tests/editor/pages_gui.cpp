@@ -7,6 +7,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -14,8 +15,11 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "app/About.h"
 #include "model/ravadEGlobal.h"
@@ -113,6 +117,47 @@ TEST_F(Pages, MultiPageControlsWriteTheirBytes) {
     const char name[] = "Gr?ne Pads and m";
     std::copy(name, name + 16, expected.begin() + MultiData::Name);
     EXPECT_EQ(f.EditMulti.Data(), expected);
+}
+
+TEST_F(Pages, ACharacterBeyondTheBmpIsStoredAsOneQuestionMarkInEveryNameField) {
+    TForm1& f = ShownForm();
+    const QString clef = QString::fromUcs4(U"\U0001D11E");  // musical symbol G clef
+    ASSERT_EQ(clef.size(), 2);                              // two UTF-16 units
+    struct Field {
+        int page;
+        const char* name;
+        std::function<void()> collect;
+        std::function<std::string()> stored;
+        std::string expected;
+    };
+    const Field fields[] = {
+        {0, "ebName", [&] { f.ControlsToSound(); },
+         [&] { return std::string(f.EditSound.GetName()); }, "A?B             "},
+        {0, "cbCategory", [&] { f.ControlsToSound(); },
+         [&] { return std::string(f.EditSound.GetCategory()); }, "A?B "},
+        {1, "ebMultiName", [&] { f.ControlsToMulti(); },
+         [&] { return std::string(f.EditMulti.GetName()); }, "A?B             "},
+        {2, "ebDrumsName", [&] { f.ControlsToDrums(); },
+         [&] { return std::string(f.EditDrums.GetName()); }, "A?B             "},
+    };
+    for (const Field& field : fields) {
+        SCOPED_TRACE(field.name);
+        ShowPage(field.page);
+        QWidget* control = Named(field.name);
+        auto* edit = qobject_cast<QLineEdit*>(control);
+        if (auto* combo = qobject_cast<QComboBox*>(control)) edit = combo->lineEdit();
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, "A");
+        QInputMethodEvent commit;  // how a character picker or input method delivers it
+        commit.setCommitString(clef);
+        QCoreApplication::sendEvent(edit, &commit);
+        QTest::keyClicks(edit, "B");
+        ASSERT_EQ(edit->text(), "A" + clef + "B");
+        field.collect();
+        EXPECT_EQ(field.stored(), field.expected);
+    }
 }
 
 TEST_F(Pages, DrumMapRefreshThenCollectKeepsEveryByte) {

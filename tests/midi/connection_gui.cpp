@@ -156,7 +156,8 @@ TEST_F(Connection, PortThatFailsIsReportedAndTheOtherSideStillOpens) {
     Connect();
     ASSERT_EQ(ui.boxes.shown.size(), 1u);
     EXPECT_EQ(ui.boxes.shown[0].title, "Error");
-    EXPECT_FALSE(ui.boxes.shown[0].text.isEmpty());
+    EXPECT_EQ(ui.boxes.shown[0].text,
+              "The MIDI input port could not be opened.\nPort 0 cannot be opened.");
     EXPECT_FALSE(ports.in().isPortOpen());
     EXPECT_TRUE(ports.out().isPortOpen());
     EXPECT_EQ(DeviceId.load(), 3);
@@ -164,6 +165,31 @@ TEST_F(Connection, PortThatFailsIsReportedAndTheOtherSideStillOpens) {
     EXPECT_TRUE(Named<QComboBox>(*form, "cbMidiIn")->isEnabled());
     EXPECT_TRUE(Button("BtnSetAll")->isEnabled());
     EXPECT_FALSE(Button("BtnGetAll")->isEnabled());
+}
+
+TEST_F(Connection, LibraryErrorsAreToldInASentenceWithTheLibrarysTextBelow) {
+    struct Case {
+        bool inFails, outFails, sendFails;
+        const char* text;
+    };
+    const Case cases[] = {
+        {true, false, false, "The MIDI input port could not be opened.\nPort 0 cannot be opened."},
+        {false, true, false, "The MIDI output port could not be opened.\nPort 0 cannot be opened."},
+        {false, false, true, "The MIDI message could not be sent.\nSending failed."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Button("BtnDisconnect")->click();
+        ui.boxes.shown.clear();
+        ports.in().setOpenFails(c.inFails);
+        ports.out().setOpenFails(c.outFails);
+        ports.out().setSendFails(c.sendFails);
+        Connect();
+        if (c.sendFails) Button("BtnGetEditBuffer")->click();
+        ASSERT_EQ(ui.boxes.shown.size(), 1u);
+        EXPECT_EQ(ui.boxes.shown[0].icon, tolvar_ui::MsgIcon::Error);
+        EXPECT_EQ(ui.boxes.shown[0].text, c.text);
+    }
 }
 
 TEST_F(Connection, PortThatIsGoneIsReported) {

@@ -57,7 +57,7 @@ TEST_F(RangeTransfer, ListsByTypeAndDirection) {
     for (const Case& c : cases) {
         auto d = Open(c.kind, c.receive);
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " receive " << c.receive);
-        EXPECT_EQ(d->windowTitle(), "Tranfer Programs by Range");
+        EXPECT_EQ(d->windowTitle(), "Transfer Programs by Range");
         EXPECT_EQ(Named<QGroupBox>(*d, "gbSource")->title(), c.source);
         EXPECT_EQ(Named<QGroupBox>(*d, "gbDestination")->title(), c.destination);
         EXPECT_EQ(Named<QComboBox>(*d, "cbSrcFirst")->count(), c.srcCount);

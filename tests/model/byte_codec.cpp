@@ -77,7 +77,12 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{OnBits(FlagField(0), High2), 1, 0x4F, 0x5F},
         EncodeCase{OnBits(FlagField(0), High2), 0, 0x7F, 0x4F},
         // bit 7 of a stray previous byte is cleared by a bit field write
-        EncodeCase{OnBits(IndexField(0, 5), Low3), 1, 0xF8, 0x79}));
+        EncodeCase{OnBits(IndexField(0, 5), Low3), 1, 0xF8, 0x79},
+        // ... and by a list showing nothing, which keeps every other bit (bit 3 of a length)
+        EncodeCase{IndexField(0, 4), NoPosition, 0xC9, 0x49},
+        EncodeCase{OnBits(IndexField(0, 8), ArpPatternBlock::LengthClearingBit3), NoPosition, 0xAD,
+                   0x2D},
+        EncodeCase{OnBits(IndexField(0, 8), ArpPatternBlock::LengthClearingBit3), 2, 0x0D, 0x25}));
 
 TEST(ByteCodec, BlockHelpersTouchOnlyTheirOffset) {
     unsigned char block[4] = {1, 2, 3, 4};

@@ -199,4 +199,34 @@ TEST_F(Librarian, DrumMapReferenceSearchTexts) {
               "There are no programs that are using the sound D002");
 }
 
+TEST(NotPastedText, OneProgramIsSingularOthersPlural) {
+    struct Case {
+        int count;
+        bool leftInBuffer;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, false,
+         "There is 1 program that was not copy-pasted because it did not fit into the memory "
+         "bank."},
+        {1, true,
+         "There is 1 program that was not copy-pasted because it did not fit into the memory "
+         "bank.\nIt is still in memory, so you can paste it into a different location/bank"},
+        {2, false,
+         "There are 2 programs that were not copy-pasted because they did not fit into the "
+         "memory bank."},
+        {2, true,
+         "There are 2 programs that were not copy-pasted because they did not fit into the "
+         "memory bank.\nThey are still in memory, so you can paste them into a different "
+         "location/bank"},
+        {99, true,
+         "There are 99 programs that were not copy-pasted because they did not fit into the "
+         "memory bank.\nThey are still in memory, so you can paste them into a different "
+         "location/bank"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tolvar_model::NotPastedText(c.count, c.leftInBuffer), c.text)
+            << c.count << " " << c.leftInBuffer;
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/ProgramFiles.h"
@@ -66,6 +67,16 @@ protected:
 };
 
 // ---- Single programs
+
+TEST(SuggestedFileName, DropsOnlyTheTrailingBlanks) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Rich Pad        ", "Rich Pad"}, {"Init Voice      ", "Init Voice"},
+        {"  Lead 2 ", "  Lead 2"},        {"Sixteen chars ok", "Sixteen chars ok"},
+        {"                ", ""},         {"", ""},
+    };
+    for (const auto& [name, suggested] : cases)
+        EXPECT_EQ(SuggestedFileName(name), suggested) << '"' << name << '"';
+}
 
 TEST_F(Files, SingleProgramFilesAreByteExact) {
     const auto sound = WithData<RavadESound>(Pattern(383, 1));
