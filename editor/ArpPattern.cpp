@@ -1,6 +1,8 @@
 #include "editor/ArpPattern.h"
 
+#include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 #include "editor/ArpeggiatorStep.h"
 #include "model/RavadEElement.h"
@@ -9,22 +11,36 @@
 
 namespace {
 constexpr int FirstColumn = 52;
-constexpr int ColumnStep = 54;
-constexpr int GroupStep = 3 * ColumnStep + 62;
+constexpr int ColumnGap = 4;
+constexpr int GroupGap = 12;  // more room after every fourth step
 constexpr int ColumnTop = 30;
+constexpr int RightMargin = 8;
+constexpr int ButtonGap = 14;
 }  // namespace
 
 TFormArpPattern::TFormArpPattern(QWidget* owner, RavadEElement* element, int offset)
     : QDialog(owner), ui(new Ui::FormArpPattern), Element(element), PatternOffset(offset) {
     ui->setupUi(this);
-    setFixedSize(937, 217);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // Columns as wide as a step's lists or its heading need; the dialog as wide as they are.
+    int right = 0;
+    int x = FirstColumn;
     for (int i = 0; i < ArpPatternBlock::StepCount; ++i) {
         auto* step = new TFrameArpPattern(this);
         step->setObjectName(QStringLiteral("FrameArpPattern%1").arg(i + 1));
-        step->move(FirstColumn + (i / 4) * GroupStep + (i % 4) * ColumnStep, ColumnTop);
+        auto* heading = findChild<QLabel*>(QStringLiteral("lblStep%1").arg(i + 1));
+        const int width = std::max(step->width(), heading ? heading->sizeHint().width() : 0);
+        if (i > 0 && i % 4 == 0) x += GroupGap;
+        step->move(x, ColumnTop);
+        if (heading) heading->setGeometry(x, heading->y(), width, heading->height());
         steps.push_back(step);
+        right = x + width;
+        x += width + ColumnGap;
     }
+    const int dialogWidth = std::max(right + RightMargin, width());
+    ui->BitBtnOK->move(dialogWidth / 2 - ButtonGap / 2 - ui->BitBtnOK->width(), ui->BitBtnOK->y());
+    ui->BitBtnCancel->move(dialogWidth / 2 + ButtonGap / 2, ui->BitBtnCancel->y());
+    setFixedSize(dialogWidth, height());
     // Tab order: the columns left to right, then the buttons.
     for (size_t i = 1; i < steps.size(); ++i) setTabOrder(steps[i - 1], steps[i]);
     setTabOrder(steps.back(), ui->BitBtnOK);

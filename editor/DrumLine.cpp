@@ -1,11 +1,15 @@
 #include "editor/DrumLine.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QSpinBox>
+#include <algorithm>
 
 #include "editor/FrameRows.h"
 #include "editor/ProgramNamesModel.h"
 #include "tables/Globals.h"
 #include "ui/FillComboBox.h"
+#include "ui/FitWidth.h"
 #include "ui_DrumLine.h"
 
 using namespace tolvar_model;
@@ -31,6 +35,32 @@ void TFrameDrumLine::InitLists(tolvar_editor::ProgramNamesModel* programModel) {
     binder.InitLists();
     FillComboBox(ui->cbKey, NoteNames, 64);
     tolvar_editor::ShareProgramList(ui->cbProgram, programs, 0);
+}
+
+QWidget* TFrameDrumLine::Column(int i) const {
+    const std::array<QWidget*, ColumnCount> columns{ui->lblSound,   ui->cbProgram, ui->udVol,
+                                                    ui->udPan,      ui->cbOutput,  ui->cbKey,
+                                                    ui->udTranspose};
+    return i >= 0 && i < ColumnCount ? columns[static_cast<size_t>(i)] : nullptr;
+}
+
+void TFrameDrumLine::ArrangeColumns(const ColumnWidths& atLeast) {
+    constexpr int Gap = 1;
+    int x = 0;
+    for (int i = 0; i < ColumnCount; ++i) {
+        QWidget* control = Column(i);
+        int need = control->width();  // the program list shows free names: its own width
+        if (auto* spin = qobject_cast<QSpinBox*>(control))
+            need = tolvar_ui::SpinWidthForRange(spin);
+        else if (auto* label = qobject_cast<QLabel*>(control))
+            need = label->sizeHint().width();
+        else if (control != ui->cbProgram)
+            need = tolvar_ui::ListWidthForItems(static_cast<QComboBox*>(control));
+        const int width = std::max(need, atLeast[static_cast<size_t>(i)]);
+        control->setGeometry(x, control->y(), width, control->height());
+        x += width + Gap;
+    }
+    resize(x - Gap, height());
 }
 
 void TFrameDrumLine::SetData(const unsigned char* p) {

@@ -3,6 +3,7 @@
 // (entry bytes 0-6; bytes 7 and 8 are left alone).
 
 #include <QWidget>
+#include <array>
 #include <memory>
 
 #include "ui/ByteBinder.h"
@@ -31,6 +32,14 @@ public:
     void FillProgramNames(const RavadESound* sounds);
 
     const tolvar_ui::ByteBinder& Binder() const { return binder; }
+
+    // The line's controls left to right: caption, program, volume, pan, output, key, transpose.
+    static constexpr int ColumnCount = 7;
+    using ColumnWidths = std::array<int, ColumnCount>;
+    // Places the controls side by side, each as wide as its texts need and at least
+    // atLeast[i] (a column heading, say); the line takes their width. After InitLists.
+    void ArrangeColumns(const ColumnWidths& atLeast);
+    QWidget* Column(int i) const;
 
 private:
     std::unique_ptr<Ui::FrameDrumLine> ui;

@@ -9,9 +9,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "app/MainForm.h"
 #include "app/ProgramList.h"
@@ -26,6 +28,7 @@
 #include "ui/EventHooks.h"
 #include "ui/ExceptionReport.h"
 #include "ui/FillComboBox.h"
+#include "ui/FitWidth.h"
 #include "ui/MessageBox.h"
 #include "ui_MainForm.h"
 
@@ -43,8 +46,13 @@ constexpr int StripTop = 34;
 constexpr int StripWidth = 1130;
 constexpr int DrumLinePitch = 28;
 constexpr int DrumLineTop = 20;
-constexpr int DrumColumnWidth = 398;
+constexpr int DrumLineLeft = 2;
+constexpr int DrumColumnGap = 4;
 constexpr int DrumLinesPerColumn = 16;
+constexpr int DrumHeadingCount = 6;
+// The line column under each heading: Sound, Volume, Pan, Output, Key, Transp.
+constexpr int DrumHeadingColumn[DrumHeadingCount] = {0, 2, 3, 4, 5, 6};
+constexpr int GroupGap = 2;
 
 std::vector<BoundControl> MultiRows() {
     return {{"udMultiVolume", ValueField(MultiData::MultiVolume, 0, 127), nullptr, {}, {}},
@@ -53,6 +61,96 @@ std::vector<BoundControl> MultiRows() {
             {"cbMultiControllerY", IndexField(MultiData::MultiControllerY, 121), nullptr, {}, {}},
             {"cbMultiControllerZ", IndexField(MultiData::MultiControllerZ, 121), nullptr, {}, {}},
             {"cbMultiTempo", IndexField(MultiData::MultiTempo, 128), nullptr, {}, {}}};
+}
+
+QLabel* DrumHeading(QWidget* panel, int drumColumn, int heading) {
+    return panel->findChild<QLabel*>(
+        QStringLiteral("lblDrumHead%1_%2").arg(drumColumn + 1).arg(heading));
+}
+
+// Every drum line's columns as wide as the widest caption, value or heading needs, the lines
+// in two columns, the headings over their controls and the panel around them.
+void ArrangeDrumLines(QWidget* panel, const std::vector<TFrameDrumLine*>& lines) {
+    TFrameDrumLine::ColumnWidths atLeast{};
+    for (int h = 0; h < DrumHeadingCount; ++h)
+        for (int c = 0; c < 2; ++c)
+            if (QLabel* heading = DrumHeading(panel, c, h))
+                atLeast[DrumHeadingColumn[h]] =
+                    std::max(atLeast[DrumHeadingColumn[h]], heading->sizeHint().width());
+    for (const TFrameDrumLine* line : lines)
+        atLeast[0] = std::max(atLeast[0], line->Column(0)->sizeHint().width());
+    for (TFrameDrumLine* line : lines) line->ArrangeColumns(atLeast);
+    const int lineWidth = lines.front()->width();
+    int bottom = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int column = static_cast<int>(i) / DrumLinesPerColumn;
+        lines[i]->move(DrumLineLeft + column * (lineWidth + DrumColumnGap),
+                       DrumLineTop + static_cast<int>(i) % DrumLinesPerColumn * DrumLinePitch);
+        bottom = std::max(bottom, lines[i]->geometry().bottom());
+    }
+    for (int c = 0; c < 2 && c * DrumLinesPerColumn < static_cast<int>(lines.size()); ++c) {
+        const TFrameDrumLine* line = lines[static_cast<size_t>(c * DrumLinesPerColumn)];
+        for (int h = 0; h < DrumHeadingCount; ++h) {
+            QLabel* heading = DrumHeading(panel, c, h);
+            const QWidget* control = line->Column(DrumHeadingColumn[h]);
+            if (heading)
+                heading->setGeometry(line->x() + control->x(), heading->y(), control->width(),
+                                     heading->height());
+        }
+    }
+    const int columns =
+        (static_cast<int>(lines.size()) + DrumLinesPerColumn - 1) / DrumLinesPerColumn;
+    panel->resize(std::max(panel->width(),
+                           2 * DrumLineLeft + columns * lineWidth + (columns - 1) * DrumColumnGap),
+                  std::max(panel->height(), bottom + 1 + DrumLineLeft));
+}
+
+// The arpeggiator's lists and numbers as wide as their texts need; the group as large as its
+// grid then needs.
+void FitArpeggiatorGroup(QGroupBox* group) {
+    for (QSpinBox* spin : group->findChildren<QSpinBox*>())
+        spin->setFixedWidth(tolvar_ui::SpinWidthForRange(spin));
+    for (QComboBox* list : group->findChildren<QComboBox*>()) {
+        // Its items, not a count of characters, give the list its width.
+        list->setMinimumContentsLength(1);
+        list->setMinimumWidth(tolvar_ui::ListWidthForItems(list));
+    }
+    group->resize(group->size().expandedTo(group->minimumSizeHint()));
+}
+
+// An effect group at its new place and width; its page control keeps its margins and the mix
+// stays at the right end of the title row.
+void PlaceEffectGroup(QGroupBox* group, QTabWidget* pages, const QPoint& at, int width) {
+    const int margin = group->width() - pages->geometry().right() - 1;
+    group->setGeometry(at.x(), at.y(), width, group->height());
+    pages->resize(width - pages->x() - margin, pages->height());
+    auto* mix = group->findChild<QSpinBox*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!mix) return;
+    auto* caption = group->findChild<QLabel*>(QStringLiteral("lbl") + mix->objectName().mid(2),
+                                              Qt::FindDirectChildrenOnly);
+    if (!caption) return;
+    const int mixWidth = tolvar_ui::SpinWidthForRange(mix);
+    mix->setFixedWidth(mixWidth);
+    mix->move(width - 2 * margin - mixWidth, mix->y());
+    const int captionWidth = caption->sizeHint().width();
+    caption->setGeometry(mix->x() - 4 - captionWidth, caption->y(), captionWidth,
+                         caption->height());
+}
+
+// The drum lines on the left; the effect groups and the arpeggiator right of them, one above
+// the other, as wide as the widest needs.
+void ArrangeDrumsPage(Ui::TForm1& ui, const std::vector<TFrameDrumLine*>& lines) {
+    ArrangeDrumLines(ui.DrumLinesPanel, lines);
+    FitArpeggiatorGroup(ui.gbArpeggiatorD);
+    const int right = ui.DrumLinesPanel->geometry().right() + 1 + 4;
+    const int width =
+        std::max({ui.gbFX1D->width(), ui.gbFX2D->width(), ui.gbArpeggiatorD->width()});
+    const int top = ui.DrumLinesPanel->y();
+    PlaceEffectGroup(ui.gbFX1D, ui.pcFX1D, QPoint(right, top), width);
+    PlaceEffectGroup(ui.gbFX2D, ui.pcFX2D,
+                     QPoint(right, ui.gbFX1D->geometry().bottom() + 1 + GroupGap), width);
+    ui.gbArpeggiatorD->setGeometry(right, ui.gbFX2D->geometry().bottom() + 1 + GroupGap, width,
+                                   ui.gbArpeggiatorD->height());
 }
 
 QString ShownName(const RavadEElement& program) {
@@ -69,8 +167,6 @@ void TForm1::SetupMultiDrumAndGlobals() {
     for (int i = 0; i < DrumMapData::InstrumentCount; ++i) {
         auto* line = new TFrameDrumLine(ui->DrumLinesPanel);
         line->setObjectName(QStringLiteral("FrameDrumLine%1").arg(i + 1));
-        line->move(2 + (i / DrumLinesPerColumn) * DrumColumnWidth,
-                   DrumLineTop + (i % DrumLinesPerColumn) * DrumLinePitch);
         DrumLines.push_back(line);
         line->InitLists(drumPrograms);
         line->findChild<QLabel*>(QStringLiteral("lblSound"))
@@ -107,6 +203,7 @@ void TForm1::SetupMultiDrumAndGlobals() {
     drumsArp = new tolvar_editor::ArpBlockEditor(ui->gbArpeggiatorD, true);
     drumsFx1 = new tolvar_editor::FxBlockEditor(ui->gbFX1D, ui->pcFX1D, tolvar_editor::DrumsFx1);
     drumsFx2 = new tolvar_editor::FxBlockEditor(ui->gbFX2D, ui->pcFX2D, tolvar_editor::DrumsFx2);
+    ArrangeDrumsPage(*ui, DrumLines);
 
     multiBinder = tolvar_ui::ByteBinder(ui->TabMulti, MultiRows());
     globalsBinder = tolvar_ui::ByteBinder(ui->GroupBox1, tolvar_editor::GlobalsRows());
