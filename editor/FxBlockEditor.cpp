@@ -1,11 +1,14 @@
 #include "editor/FxBlockEditor.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <string>
@@ -13,6 +16,8 @@
 #include "editor/FXClkDelay51.h"
 #include "editor/FXDelay51.h"
 #include "editor/FXReverb.h"
+#include "ui/ContentWidth.h"
+#include "ui/EventHooks.h"
 #include "ui/ExceptionReport.h"
 
 namespace tolvar_editor {
@@ -25,6 +30,29 @@ using K = ParamKind;
 const std::vector<std::string> RingModSources{"External", "Aux",     "FX1",     "FX2",    "FX3",
                                               "FX4",      "Main In", "Sub1 In", "Sub2 In"};
 const std::vector<std::string> Polarities{"Positive", "Negative"};
+
+// A type page's controls go on a frameless area filling the page that scrolls when the page
+// control is smaller than the controls need (the drum map's effect groups are).
+QWidget* ScrolledContent(QWidget* page) {
+    auto* box = new QVBoxLayout(page);
+    box->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(page);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget;
+    scroll->setWidget(content);
+    box->addWidget(scroll);
+    return content;
+}
+
+// The mix sits in the group's title row, at its right end.
+void PlaceMix(QWidget* group, QWidget* label, QWidget* mix) {
+    const int right = group->width() - 8;
+    mix->setGeometry(right - mix->width(), 0, mix->width(), 18);
+    const int labelWidth = label->sizeHint().width();
+    label->setGeometry(mix->x() - 4 - labelWidth, 0, labelWidth, 18);
+}
 
 struct Namer {
     std::string prefix;
@@ -145,9 +173,13 @@ FxBlockEditor::FxBlockEditor(QWidget* group, QTabWidget* pagesIn, const FxSet& s
     mix->setObjectName(QString::fromLatin1(set.mixName));
     mix->setRange(0, 127);
     MakeCompact(mix);
-    mix->setGeometry(group->width() - 54, 0, 46, 18);
-    mixLabel->setGeometry(group->width() - 130, 0, 72, 18);
+    tolvar_ui::FitToContents(mix);
     mixLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    PlaceMix(group, mixLabel, mix);
+    tolvar_ui::OnEvent(group, QEvent::Resize, [group, mixLabel, mix](QEvent*) {
+        PlaceMix(group, mixLabel, mix);
+        return false;
+    });
 
     delayTempo.reserve(TempoValues.size());
     if (!TempoValues.empty()) {
@@ -158,18 +190,19 @@ FxBlockEditor::FxBlockEditor(QWidget* group, QTabWidget* pagesIn, const FxSet& s
     const int count = std::min(set.typeCount, pages->count());
     for (int type = 1; type < count; ++type) {
         QWidget* page = pages->widget(type);
+        QWidget* content = ScrolledContent(page);
         if (type >= FxType::Reverb) {
-            auto* box = new QVBoxLayout(page);
+            auto* box = new QVBoxLayout(content);
             box->setContentsMargins(2, 2, 2, 2);
             QWidget* frame = nullptr;
             if (type == FxType::Reverb) {
-                frame = reverb = new TFrameReverb(page);
+                frame = reverb = new TFrameReverb(content);
                 frame->setObjectName(QString::fromLatin1(set.reverbFrame));
             } else if (type == FxType::Delay51) {
-                frame = delay51 = new TFrameDelay51(page);
+                frame = delay51 = new TFrameDelay51(content);
                 frame->setObjectName(QString::fromLatin1(set.delay51Frame));
             } else {
-                frame = clkDelay51 = new TFrameClkDelay51(page);
+                frame = clkDelay51 = new TFrameClkDelay51(content);
                 frame->setObjectName(QString::fromLatin1(set.clkDelay51Frame));
             }
             box->addWidget(frame);
@@ -177,11 +210,22 @@ FxBlockEditor::FxBlockEditor(QWidget* group, QTabWidget* pagesIn, const FxSet& s
             continue;
         }
         specs[type] = Params(set, type, &delayTempo);
-        BuildParamGrid(page, specs[type], 7);
+        // Tight spacing: the effect groups are narrow.
+        QGridLayout* grid = BuildParamGrid(content, specs[type], 7);
+        grid->setContentsMargins(2, 2, 2, 2);
+        grid->setHorizontalSpacing(3);
+        // The delay's polarity is alone in its column: its items one above the other keep
+        // that column narrow.
+        if (type == FxType::Delay)
+            if (auto* polarity = content->findChild<QWidget*>(QStringLiteral("rg") + prefix +
+                                                              QStringLiteral("DlyPolarity")))
+                if (auto* items = qobject_cast<QBoxLayout*>(polarity->layout()))
+                    items->setDirection(QBoxLayout::TopToBottom);
         typeBinders[type] = tolvar_ui::ByteBinder(page, BindingRows(specs[type]));
         typeBinders[type].InitLists();
         ShowInitialItems(typeBinders[type], specs[type]);
     }
+    tolvar_ui::FitToContents(pages);
 
     // Until the page control is first shown and places its page stack, Qt would size the stack
     // to its largest page when it appears, measuring every hidden type page; a size given now
@@ -211,6 +255,20 @@ FxBlockEditor::~FxBlockEditor() = default;
 FxBlockEditor* FxBlockEditor::Of(const QTabWidget* pages) {
     return pages ? pages->findChild<FxBlockEditor*>(QString(), Qt::FindDirectChildrenOnly)
                  : nullptr;
+}
+
+QSize FxBlockEditor::PagesSizeForContents() const {
+    QSize contents(0, 0);
+    for (const QScrollArea* area : pages->findChildren<QScrollArea*>())
+        if (area->widget()) contents = contents.expandedTo(area->widget()->minimumSizeHint());
+    // What the page control adds around its pages: the tabs above them, the frame all round.
+    const auto* stack = pages->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    const QSize stackSize = stack ? stack->minimumSizeHint() : QSize(0, 0);
+    const QSize whole = pages->minimumSizeHint();
+    const int tabsWidth = pages->tabBar()->minimumSizeHint().width();
+    const int frameWidth = whole.width() - std::max(stackSize.width(), tabsWidth);
+    return {std::max(contents.width(), tabsWidth) + frameWidth,
+            contents.height() + whole.height() - stackSize.height()};
 }
 
 bool FxBlockEditor::TypeShown() const {

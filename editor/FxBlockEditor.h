@@ -22,6 +22,7 @@
 #include "ui/ByteBinder.h"
 
 class QLabel;
+class QSize;
 class QTabWidget;
 class QWidget;
 class TFrameReverb;
@@ -64,6 +65,8 @@ public:
     // The delay type's length lists: "Time" enabled while "Clocked" is off, "Clock" while on.
     // Runs on a click on "Clocked" and after a delay block is shown.
     void UpdateDelayClockedControls();
+    // The page control's size at which every type page shows whole, without scrolling.
+    QSize PagesSizeForContents() const;
     // False while the page control is marked "type not shown".
     bool TypeShown() const;
 

@@ -30,6 +30,7 @@
 #include "editor/ravadEStdMod.h"
 #include "model/EditorCodecs.h"
 #include "tables/Globals.h"
+#include "ui/ContentWidth.h"
 #include "ui/FillComboBox.h"
 #include "ui_MainForm.h"
 
@@ -169,62 +170,118 @@ std::vector<tolvar_ui::BoundControl> DirectRows(const std::vector<ParamSpec>& sp
     return rows;
 }
 
-// Where the page's groups and fields sit. The page holds more than the fixed window's page
-// area shows, so it scrolls vertically.
-struct Place {
-    const char* name;
-    QRect geometry;
+// The page's groups, row by row from the top, each row left to right. Every group gets the
+// size its controls need and a row's groups share what is left of the page's width; the page
+// (held by a scroll area) is as tall as its rows.
+const std::vector<std::vector<const char*>> GroupRows{
+    {"gbOscillators", "gbAmp", "gbVoices", "gbPitchMod"},
+    {"gbFilter", "gbGlide"},
+    {"gbLFO", "gbModifier", "gbMixer"},
+    {"gbAmpEnvelope", "gbFltEnvelope", "gbEnvelope3", "gbEnvelope4"},
+    {"gbFastModMatrix", "gbStdModMatrix", "gbFX1", "gbFX2"},
+    {"gbArpeggiator"},
 };
-constexpr int PageWidth = 1094;
-constexpr int PageHeight = 760;
-const Place Places[] = {
-    {"gbOscillators", {4, 0, 604, 102}},
-    {"gbAmp", {612, 0, 150, 102}},
-    {"gbVoices", {766, 0, 160, 102}},
-    {"gbPitchMod", {930, 0, 164, 102}},
-    {"gbFilter", {4, 104, 780, 68}},
-    {"gbGlide", {788, 104, 306, 68}},
-    {"gbLFO", {4, 174, 380, 122}},
-    {"gbModifier", {388, 174, 350, 122}},
-    {"gbMixer", {742, 174, 352, 122}},
-    {"gbAmpEnvelope", {4, 298, 270, 162}},
-    {"gbFltEnvelope", {278, 298, 270, 162}},
-    {"gbEnvelope3", {552, 298, 270, 162}},
-    {"gbEnvelope4", {826, 298, 268, 162}},
-    {"gbFastModMatrix", {4, 462, 246, 196}},
-    {"gbStdModMatrix", {254, 462, 264, 196}},
-    {"gbFX1", {522, 462, 284, 196}},
-    {"gbFX2", {810, 462, 284, 196}},
-    {"gbArpeggiator", {4, 660, 520, 100}},
-    {"lblName", {540, 668, 60, 22}},
-    {"ebName", {604, 668, 170, 22}},
-    {"lblCategory", {540, 696, 60, 22}},
-    {"cbCategory", {604, 696, 90, 22}},
-    {"BitBtnEditArp", {540, 726, 234, 26}},
-};
+constexpr int MinPageWidth = 1094;  // the window's page area less its scroll bar
+constexpr int Gap = 4;              // between groups
+constexpr int Margin = 2;           // at the page's edges
 
-// Moves the page's controls onto a scrolled area of the page and places them.
-void LayOutPage(QWidget* page) {
+// Moves the page's controls onto a scrolled area of the page.
+QWidget* LayOutPage(QWidget* page) {
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("SoundPageArea"));
     for (QWidget* child : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         child->setParent(content);
-    for (const Place& place : Places)
-        if (QWidget* w = content->findChild<QWidget*>(QString::fromLatin1(place.name),
-                                                      Qt::FindDirectChildrenOnly))
-            w->setGeometry(place.geometry);
-    for (const char* pages : {"pcFX1", "pcFX2"})
-        if (auto* w = content->findChild<QTabWidget*>(QString::fromLatin1(pages)))
-            w->setGeometry(4, 18, w->parentWidget()->width() - 8, w->parentWidget()->height() - 22);
-    content->setMinimumSize(PageWidth, PageHeight);
     auto* scroll = new QScrollArea(page);
     scroll->setObjectName(QStringLiteral("SoundPageScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
+    // The groups are measured to fit the window's width; the page scrolls down only.
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
     auto* box = new QVBoxLayout(page);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(scroll);
+    return content;
+}
+
+// An effect group holds its page control below the title row, which also shows the mix.
+QSize FxGroupSize(const QGroupBox* group, const QTabWidget* pages) {
+    const tolvar_editor::FxBlockEditor* editor = tolvar_editor::FxBlockEditor::Of(pages);
+    const QSize pagesSize = editor ? editor->PagesSizeForContents() : pages->minimumSizeHint();
+    int titleRow = group->fontMetrics().horizontalAdvance(group->title()) + 24;
+    for (const QWidget* w : group->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w != pages) titleRow += w->sizeHint().width() + 4;
+    return {std::max(pagesSize.width() + 8, titleRow), pagesSize.height() + 22};
+}
+
+QSize NeededSize(const QGroupBox* group) {
+    if (auto* pages = group->findChild<QTabWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        return FxGroupSize(group, pages);
+    return group->minimumSizeHint();
+}
+
+// Places the groups, then the name, the category and the pattern button right of the last row.
+void PlaceGroups(QWidget* content, const Ui::TForm1& f) {
+    std::vector<std::vector<std::pair<QGroupBox*, QSize>>> rows;
+    int pageWidth = MinPageWidth;
+    for (const auto& names : GroupRows) {
+        auto& row = rows.emplace_back();
+        int width = -Gap;
+        for (const char* name : names) {
+            auto* group = content->findChild<QGroupBox*>(QString::fromLatin1(name),
+                                                         Qt::FindDirectChildrenOnly);
+            if (!group) continue;
+            row.emplace_back(group, NeededSize(group));
+            width += row.back().second.width() + Gap;
+        }
+        pageWidth = std::max(pageWidth, width + 2 * Margin);
+    }
+    // The name block beside the arpeggiator.
+    const int labelWidth =
+        std::max(f.lblName->sizeHint().width(), f.lblCategory->sizeHint().width());
+    const int fieldWidth = std::max(170, f.cbCategory->sizeHint().width());
+    const int blockWidth =
+        std::max(labelWidth + Gap + fieldWidth, f.BitBtnEditArp->sizeHint().width());
+    const int blockHeight = 100;
+    pageWidth = std::max(
+        pageWidth, Margin + rows.back().front().second.width() + 4 * Gap + blockWidth + Margin);
+
+    int y = 0;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        auto& row = rows[r];
+        const bool last = r + 1 == rows.size();
+        int used = -Gap;
+        int height = last ? blockHeight : 0;
+        for (const auto& [group, size] : row) {
+            used += size.width() + Gap;
+            height = std::max(height, size.height());
+        }
+        // The last row leaves the room right of it to the name block.
+        int spare = last ? 0 : pageWidth - 2 * Margin - used;
+        int x = Margin;
+        for (size_t i = 0; i < row.size(); ++i) {
+            const int share = spare / static_cast<int>(row.size() - i);
+            spare -= share;
+            const int width = row[i].second.width() + share;
+            row[i].first->setGeometry(x, y, width, height);
+            x += width + Gap;
+        }
+        if (last) {
+            const int left = x + 3 * Gap;
+            f.lblName->setGeometry(left, y + 8, labelWidth, 22);
+            f.ebName->setGeometry(left + labelWidth + Gap, y + 8, fieldWidth, 22);
+            f.lblCategory->setGeometry(left, y + 36, labelWidth, 22);
+            f.cbCategory->setGeometry(left + labelWidth + Gap, y + 36,
+                                      f.cbCategory->sizeHint().width(), 22);
+            f.BitBtnEditArp->setGeometry(left, y + 66, blockWidth, 26);
+        }
+        y += height + 2;
+    }
+    for (QTabWidget* pages : {f.pcFX1, f.pcFX2}) {
+        const QWidget* group = pages->parentWidget();
+        pages->setGeometry(4, 18, group->width() - 8, group->height() - 22);
+    }
+    content->setMinimumSize(pageWidth, y);
+    content->resize(pageWidth, y);
 }
 
 QVBoxLayout* Rows(QWidget* group) {
@@ -257,7 +314,7 @@ void TForm1::SetUpSoundPage() {
     QFont small = f.TabSound->font();
     small.setPointSizeF(7.5);
     f.TabSound->setFont(small);
-    LayOutPage(f.TabSound);
+    QWidget* content = LayOutPage(f.TabSound);
 
     // Frames, made from their classes and named as the page names them.
     QVBoxLayout* oscRows = Rows(f.gbOscillators);
@@ -354,7 +411,9 @@ void TForm1::SetUpSoundPage() {
                                     {f.gbGlide, GlideParams(), 2}};
     for (const Group& g : groups) {
         QGridLayout* grid = tolvar_editor::BuildParamGrid(g.box, g.specs, g.rows);
-        if (g.box == f.gbGlide) grid->setContentsMargins(4, 20, 4, 2);  // below its check box
+        grid->setHorizontalSpacing(2);
+        grid->setContentsMargins(3, 4, 3, 4);
+        if (g.box == f.gbGlide) grid->setContentsMargins(3, 20, 3, 2);  // below its check box
         page->specs.insert(page->specs.end(), g.specs.begin(), g.specs.end());
     }
     page->direct = tolvar_ui::ByteBinder(f.TabSound, DirectRows(page->specs));
@@ -368,6 +427,9 @@ void TForm1::SetUpSoundPage() {
     page->arp = new tolvar_editor::ArpBlockEditor(f.gbArpeggiator, false);
     page->fx1 = new tolvar_editor::FxBlockEditor(f.gbFX1, f.pcFX1, tolvar_editor::SoundFx1);
     page->fx2 = new tolvar_editor::FxBlockEditor(f.gbFX2, f.pcFX2, tolvar_editor::SoundFx2);
+
+    tolvar_ui::FitToContents(f.TabSound);
+    PlaceGroups(content, f);
 }
 
 void TForm1::UpdateFx2DelayClockedControls(bool drums) {

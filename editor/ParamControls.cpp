@@ -102,6 +102,7 @@ QGridLayout* BuildParamGrid(QWidget* parent, const std::vector<ParamSpec>& specs
                 auto* group = new QWidget(parent);
                 auto* box = new QHBoxLayout(group);
                 box->setContentsMargins(0, 0, 0, 0);
+                box->setSpacing(4);
                 for (const std::string& item : spec.items)
                     box->addWidget(new QRadioButton(QString::fromStdString(item), group));
                 control = group;

@@ -1,0 +1,85 @@
+// Lists and up-downs get the width their texts need, measured with their own font: after
+// fitting, the layout check finds nothing cut, at the dense pages' small type and at the
+// application's.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QSpinBox>
+#include <QWidget>
+
+#include "tests/support/LayoutCheck.h"
+#include "ui/ContentWidth.h"
+
+namespace {
+
+struct Case {
+    const char* what;
+    double pointSize;  // 0: the application's font
+    int fixedWidth;    // 0: free width, in a layout
+};
+
+const Case Cases[] = {{"small type, fixed widths too narrow", 7.5, 20},
+                      {"small type, in a layout", 7.5, 0},
+                      {"application type, fixed widths too wide", 0, 160},
+                      {"application type, in a layout", 0, 0}};
+
+class ContentWidth : public testing::TestWithParam<Case> {};
+
+TEST_P(ContentWidth, EveryItemAndValueFitsAfterFitting) {
+    const Case& c = GetParam();
+    QWidget page;
+    if (c.pointSize > 0) {
+        QFont font = page.font();
+        font.setPointSizeF(c.pointSize);
+        page.setFont(font);
+    }
+    auto* row = new QHBoxLayout(&page);
+    auto* list = new QComboBox(&page);
+    list->addItems({"Off", "Unisono Voice", "WWWW"});
+    auto* spin = new QSpinBox(&page);
+    spin->setRange(-128, 127);
+    auto* special = new QSpinBox(&page);
+    special->setRange(0, 10);
+    special->setSpecialValueText(QStringLiteral("internal"));
+    for (QWidget* w : {static_cast<QWidget*>(list), static_cast<QWidget*>(spin),
+                       static_cast<QWidget*>(special)}) {
+        if (c.fixedWidth > 0) w->setFixedWidth(c.fixedWidth);
+        row->addWidget(w);
+    }
+    row->addStretch(1);
+    page.resize(800, 60);
+    page.show();
+
+    tolvar_ui::FitToContents(&page);
+    row->activate();
+    EXPECT_EQ(tolvar_test::FindLayoutFaults(&page), QStringList()) << c.what;
+    // A fixed width becomes the measured one; in a layout the measured width is the least.
+    EXPECT_EQ(list->minimumWidth(), tolvar_ui::ListWidthForItems(list)) << c.what;
+    EXPECT_EQ(spin->minimumWidth(), tolvar_ui::SpinWidthForRange(spin)) << c.what;
+    if (c.fixedWidth > 0) {
+        EXPECT_EQ(list->width(), list->minimumWidth()) << c.what;
+        EXPECT_EQ(special->width(), special->minimumWidth()) << c.what;
+    }
+    // One pixel less and the widest text is cut.
+    spin->setFixedWidth(spin->minimumWidth() - 1);
+    list->setFixedWidth(list->minimumWidth() - 1);
+    row->activate();
+    EXPECT_EQ(tolvar_test::FindLayoutFaults(&page).size(), 2) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, ContentWidth, testing::ValuesIn(Cases));
+
+// A list that can be typed in shows free text: its width is left alone.
+TEST(ContentWidthEditable, EditableListKeepsItsWidth) {
+    QWidget page;
+    auto* list = new QComboBox(&page);
+    list->setEditable(true);
+    list->addItem(QStringLiteral("a rather long category text"));
+    list->setGeometry(0, 0, 40, 22);
+    tolvar_ui::FitToContents(&page);
+    EXPECT_EQ(list->width(), 40);
+    EXPECT_EQ(list->minimumWidth(), 0);
+}
+
+}  // namespace

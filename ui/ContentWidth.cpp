@@ -1,0 +1,92 @@
+#include "ui/ContentWidth.h"
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionSpinBox>
+#include <algorithm>
+
+namespace tolvar_ui {
+
+namespace {
+
+// Any width works for measuring the frame, arrow and buttons around the field.
+constexpr int ProbeWidth = 200;
+
+int WidestText(const QFontMetrics& fm, const QStringList& texts) {
+    int widest = 0;
+    for (const QString& text : texts) widest = std::max(widest, fm.horizontalAdvance(text));
+    return widest;
+}
+
+// A control of a fixed width gets exactly the measured one. Any other keeps its width if that is
+// larger, with the measured width as its explicit minimum, which also wins over a larger
+// minimum size hint, so a layout may shrink it down to what it needs.
+void Fit(QWidget* control, int width) {
+    if (control->minimumWidth() == control->maximumWidth()) {
+        control->setFixedWidth(width);
+        return;
+    }
+    if (control->minimumWidth() >= width) return;
+    if (control->maximumWidth() < width) control->setMaximumWidth(width);
+    control->setMinimumWidth(width);
+    if (control->width() < width) control->resize(width, control->height());
+}
+
+}  // namespace
+
+int ListWidthForItems(const QComboBox* list) {
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = list->isEditable();
+    option.frame = list->hasFrame();
+    option.iconSize = list->iconSize();
+    option.subControls = QStyle::SC_All;
+    option.rect = QRect(0, 0, ProbeWidth, list->sizeHint().height());
+    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                      QStyle::SC_ComboBoxEditField, list);
+    // The field keeps a pixel of air on either side of its text.
+    return WidestText(list->fontMetrics(), items) + 2 + ProbeWidth - field.width();
+}
+
+int SpinWidthForRange(const QSpinBox* spin) {
+    QStringList texts{spin->prefix() + QString::number(spin->minimum()) + spin->suffix(),
+                      spin->prefix() + QString::number(spin->maximum()) + spin->suffix()};
+    if (!spin->specialValueText().isEmpty()) texts << spin->specialValueText();
+    QStyleOptionSpinBox option;
+    option.initFrom(spin);
+    option.frame = spin->hasFrame();
+    option.buttonSymbols = spin->buttonSymbols();
+    option.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField |
+                         QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    option.rect = QRect(0, 0, ProbeWidth, spin->sizeHint().height());
+    const QRect field = spin->style()->subControlRect(QStyle::CC_SpinBox, &option,
+                                                      QStyle::SC_SpinBoxEditField, spin);
+    // The edit field inside: its margins, and the two pixels a line edit keeps either side.
+    int editChrome = 4;
+    if (const auto* edit = spin->findChild<QLineEdit*>()) {
+        const QMargins text = edit->textMargins();
+        const QMargins contents = edit->contentsMargins();
+        editChrome += text.left() + text.right() + contents.left() + contents.right();
+    }
+    return WidestText(spin->fontMetrics(), texts) + editChrome + ProbeWidth - field.width();
+}
+
+void FitToContents(QWidget* root) {
+    QList<QWidget*> controls = root->findChildren<QWidget*>();
+    controls.prepend(root);
+    for (QWidget* control : controls) {
+        if (auto* list = qobject_cast<QComboBox*>(control)) {
+            if (!list->isEditable()) Fit(list, ListWidthForItems(list));
+        } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
+            Fit(spin, SpinWidthForRange(spin));
+        }
+    }
+}
+
+}  // namespace tolvar_ui
