@@ -12,20 +12,27 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <iostream>
 #include <memory>
 
 #include "app/About.h"
 #include "app/ProgramList.h"
+#include "editor/MultiChnStrip.h"
 #include "midi/MidiPorts.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
+#include "ui/ControlWidth.h"
+#include "ui/EventHooks.h"
 #include "ui/ExceptionReport.h"
 #include "ui/ModalDialog.h"
 #include "ui/PaintPerFrame.h"
@@ -33,7 +40,25 @@
 
 TForm1* Form1 = nullptr;
 
+namespace tolvar_editor {
+void LayOutGlobalsGroup(QGroupBox* globals, int maxWidth);
+}
+
 namespace {
+
+// The window opens at this size; smaller, its content scrolls.
+constexpr int InitialWidth = 1368;
+constexpr int InitialHeight = 736;
+constexpr int SmallestWidth = 640;
+constexpr int SmallestHeight = 480;
+constexpr int Margin = 4;
+// Below the program list: the progress bar and the Close and About buttons.
+constexpr int ListFootHeight = 76;
+constexpr int ProgressBarFromBottom = 72;
+constexpr int CloseButtonsFromBottom = 46;
+// Less than this and the list or the editor pages show too little to work with.
+constexpr int ListMinimumHeight = 120;
+constexpr int PagesMinimumHeight = 240;
 
 constexpr int ColumnCategory = 2;
 constexpr int CategoryWidth = 40;
@@ -69,6 +94,77 @@ int FoldAscii(char16_t c) {
     return (c >= u'a' && c <= u'z') ? c - (u'a' - u'A') : c;
 }
 
+// At least as wide as its header's text needs.
+int CategoryColumnWidth(QTreeWidget* list) {
+    return std::max(CategoryWidth, list->header()->sectionSizeHint(ColumnCategory));
+}
+
+// Moves the page's controls onto an area that scrolls when the page is smaller than they need;
+// a page that scrolls already is left as it is.
+void ScrollPage(QWidget* page, const QString& name) {
+    if (page->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly)) return;
+    auto* content = new QWidget;
+    content->setObjectName(name + QStringLiteral("Area"));
+    QRect used;
+    for (QWidget* child : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow()) continue;
+        used |= child->geometry();
+        child->setParent(content);
+    }
+    content->setMinimumSize(used.right() + 1, used.bottom() + 1);
+    auto* scroll = new QScrollArea(page);
+    scroll->setObjectName(name + QStringLiteral("Scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    auto* box = new QVBoxLayout(page);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(scroll);
+}
+
+// The four controller lists in one row across their group, in the largest type in which the
+// widest controller name fits.
+void FitControllerLists(QGroupBox* group) {
+    const char* const names[][2] = {{"lblMultiControllerW", "cbMultiControllerW"},
+                                    {"lblMultiControllerX", "cbMultiControllerX"},
+                                    {"lblMultiControllerY", "cbMultiControllerY"},
+                                    {"lblMultiControllerZ", "cbMultiControllerZ"}};
+    constexpr int Gap = 2;
+    constexpr int SlotGap = 6;
+    const int count = int(std::size(names));
+    std::vector<QLabel*> labels;
+    std::vector<QComboBox*> lists;
+    for (const auto& pair : names) {
+        labels.push_back(group->findChild<QLabel*>(QString::fromLatin1(pair[0])));
+        lists.push_back(group->findChild<QComboBox*>(QString::fromLatin1(pair[1])));
+    }
+    int captions = 0;
+    for (QLabel* label : labels) captions += label->sizeHint().width() + Gap;
+    const int room = group->width() - 2 * Margin - (count - 1) * SlotGap - captions;
+    QFont font = lists.front()->font();
+    int need = 0;
+    for (qreal size = font.pointSizeF(); size >= 7.0; size -= 0.5) {
+        font.setPointSizeF(size);
+        for (QComboBox* list : lists) list->setFont(font);
+        need = 0;
+        for (QComboBox* list : lists) need = std::max(need, tolvar_ui::ListWidth(list));
+        if (need * count <= room) break;
+    }
+    const int width = std::max(need, room / count);
+    // Wider than the page when even the smallest type does not fit: the page scrolls.
+    group->resize(
+        std::max(group->width(), 2 * Margin + captions + count * width + (count - 1) * SlotGap),
+        group->height());
+    int x = Margin;
+    for (int i = 0; i < count; ++i) {
+        const int captionWidth = labels[i]->sizeHint().width();
+        labels[i]->setGeometry(x, labels[i]->y(), captionWidth, labels[i]->height());
+        x += captionWidth + Gap;
+        lists[i]->setGeometry(x, lists[i]->y(), width, lists[i]->height());
+        x += width + SlotGap;
+    }
+}
+
 int CompareTexts(const QString& a, const QString& b) {
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
@@ -90,7 +186,6 @@ TForm1::TForm1(QWidget* owner)
       ui(new Ui::TForm1) {
     Form1 = this;
     ui->setupUi(this);
-    setFixedSize(1368, 736);
     setWindowTitle(QStringLiteral("Tolvar PC Editor"));
 
     // The program list: report view, three columns, rows dragged as a copy under our payload.
@@ -168,6 +263,7 @@ TForm1::TForm1(QWidget* owner)
     SetUpSoundPage();
     WireLibrarian();
     SetupMultiDrumAndGlobals();
+    ArrangeWindow();
     // Incoming dumps change rows and the progress bar far more often than a display shows.
     tolvar_ui::PaintAtMostOncePerFrame(*this);
 }
@@ -181,6 +277,73 @@ TForm1::~TForm1() {
     MultiCopyBuffer.clear();
     SoundCopyBuffer.clear();
     if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::ArrangeWindow() {
+    Ui::TForm1& f = *ui;
+
+    // The top row: the globals take the room right of the buttons at the initial size, in a
+    // smaller type if their texts need it.
+    const int globalsX = f.GroupBox1->x();
+    tolvar_editor::LayOutGlobalsGroup(f.GroupBox1, InitialWidth - globalsX - Margin);
+    const QSize globals = f.GroupBox1->layout()->sizeHint();
+    f.GroupBox1->setGeometry(globalsX, f.GroupBox1->y(),
+                             std::max(globals.width(), InitialWidth - globalsX - Margin),
+                             std::max(globals.height(), f.GroupBox1->height()));
+    const int pagesTop = std::max(f.ProgramPage->y(), f.GroupBox1->geometry().bottom() + 1);
+    const int pagesX = f.ProgramPage->x();
+    const int pagesMinimumWidth = f.ProgramPage->width();
+
+    // Bank tabs are never scrolled or shortened: each shows its whole caption.
+    f.PatchBankTab->setUsesScrollButtons(false);
+    f.PatchBankTab->setElideMode(Qt::ElideNone);
+    QHeaderView* header = f.lvPrograms->header();
+    f.lvPrograms->setColumnWidth(
+        0, std::max(f.lvPrograms->columnWidth(0), header->sectionSizeHint(0)));
+    f.lvPrograms->setColumnWidth(ColumnCategory, CategoryColumnWidth(f.lvPrograms));
+
+    // The multi page: columns as wide as values and headings, controllers in one row.
+    tolvar_editor::LayOutStripColumns(MultiStrips, f.gbMulti);
+    FitControllerLists(f.gbMultiControllers);
+    ScrollPage(f.TabMulti, QStringLiteral("MultiPage"));
+    ScrollPage(f.TabDrums, QStringLiteral("DrumsPage"));
+
+    auto* area = new QWidget;
+    area->setObjectName(QStringLiteral("FormArea"));
+    QRect used;
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow()) continue;
+        used |= child->geometry();
+        child->setParent(area);
+    }
+    const int leftColumnHeight = f.lvPrograms->y() + ListMinimumHeight + ListFootHeight;
+    area->setMinimumSize(std::max(used.right() + 1, pagesX + pagesMinimumWidth) + Margin,
+                         std::max(pagesTop + PagesMinimumHeight + Margin, leftColumnHeight));
+    // What stretches with the window: the list down, the pages right and down.
+    tolvar_ui::OnEvent(area, QEvent::Resize, [&f, pagesTop, pagesX](QEvent* event) {
+        const QSize size = static_cast<QResizeEvent*>(event)->size();
+        const int listTop = f.lvPrograms->y();
+        f.lvPrograms->resize(f.lvPrograms->width(), size.height() - listTop - ListFootHeight);
+        f.pgProgramList->move(f.pgProgramList->x(), size.height() - ProgressBarFromBottom);
+        for (QWidget* button :
+             {static_cast<QWidget*>(f.BitBtnClose), static_cast<QWidget*>(f.BtnAbout)})
+            button->move(button->x(), size.height() - CloseButtonsFromBottom);
+        f.ProgramPage->setGeometry(pagesX, pagesTop, size.width() - pagesX - Margin,
+                                   size.height() - pagesTop - Margin);
+        return false;
+    });
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("FormScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(area);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(scroll);
+
+    setMinimumSize(SmallestWidth, SmallestHeight);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(InitialWidth, InitialHeight);
 }
 
 void TForm1::FillPortLists() {
@@ -275,7 +438,7 @@ void TForm1::FillProgramList() {
     QList<QTreeWidgetItem*> rows;
     if (page == PageSounds) {
         ui->lvPrograms->setColumnHidden(ColumnCategory, false);
-        ui->lvPrograms->setColumnWidth(ColumnCategory, CategoryWidth);
+        ui->lvPrograms->setColumnWidth(ColumnCategory, CategoryColumnWidth(ui->lvPrograms));
         for (int i = tab * 100; i < tab * 100 + 100 && i < SoundCount; ++i)
             rows << MakeRow(TableText(SoundSlotNames, i), &Sounds[i], Sounds[i].GetName(),
                             Sounds[i].GetCategory());

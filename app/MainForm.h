@@ -188,6 +188,9 @@ protected:
 
 private:
     void WireHandlers();
+    // Fits the controls to their texts and puts them on an area that scrolls when the window
+    // is smaller than they need and gives a larger window's room to the pages and the list.
+    void ArrangeWindow();
     // Puts rows into the list in the given order, keeping selection and current row.
     void ReorderRows(const std::vector<QTreeWidgetItem*>& order, bool keepSelection);
     // Ends a Set All that cannot go on; the PC order still differs from the instrument's.

@@ -1,6 +1,7 @@
 #include "editor/MultiChnStrip.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -12,6 +13,7 @@
 #include "editor/ProgramNamesModel.h"
 #include "model/GlobalData.h"
 #include "tables/Globals.h"
+#include "ui/ControlWidth.h"
 #include "ui/ExceptionReport.h"
 #include "ui/FillComboBox.h"
 #include "ui_MultiChnStrip.h"
@@ -38,7 +40,47 @@ RavadEElement* MixProgram(int item, int& fx1Mix, int& fx2Mix) {
     return nullptr;
 }
 
+// The visible columns left to right and the heading over each (none over the buttons).
+struct StripColumn {
+    const char* control;
+    const char* heading;
+};
+constexpr StripColumn StripColumns[] = {
+    {"cbProgram", "lblMultiHead0"}, {"cbMidiChn", "lblMultiHead1"},  {"udVol", "lblMultiHead2"},
+    {"udTransp", "lblMultiHead3"},  {"udDetune", "lblMultiHead4"},   {"cbOutput", "lblMultiHead5"},
+    {"cbPan", "lblMultiHead6"},     {"udLowVel", "lblMultiHead7"},   {"udHighVel", "lblMultiHead8"},
+    {"cbLowKey", "lblMultiHead9"},  {"cbHighKey", "lblMultiHead10"}, {"cbStatus", "lblMultiHead17"},
+    {"udFX1Mix", "lblMultiHead18"}, {"udFX2Mix", "lblMultiHead19"},  {"BtnCopy", nullptr},
+    {"BtnPaste", nullptr}};
+constexpr int ColumnGap = 2;
+
 }  // namespace
+
+int tolvar_editor::LayOutStripColumns(const std::vector<TFrameMultiChnStrip*>& strips,
+                                      QWidget* headings) {
+    if (strips.empty()) return 0;
+    const TFrameMultiChnStrip* first = strips.front();
+    int x = first->findChild<QWidget*>(QStringLiteral("cbProgram"))->x();
+    for (const StripColumn& column : StripColumns) {
+        const QString name = QString::fromLatin1(column.control);
+        const QWidget* control = first->findChild<QWidget*>(name);
+        int width = control->width();
+        // The program list shows program names, not texts of ours: it keeps its width.
+        if (name != QLatin1String("cbProgram"))
+            width = std::max(width, tolvar_ui::NeededWidth(control));
+        QLabel* heading = column.heading
+                              ? headings->findChild<QLabel*>(QString::fromLatin1(column.heading))
+                              : nullptr;
+        if (heading) width = std::max(width, heading->sizeHint().width());
+        for (TFrameMultiChnStrip* strip : strips) {
+            QWidget* w = strip->findChild<QWidget*>(name);
+            w->setGeometry(x, w->y(), width, w->height());
+        }
+        if (heading) heading->setGeometry(first->x() + x, heading->y(), width, heading->height());
+        x += width + ColumnGap;
+    }
+    return x - ColumnGap;
+}
 
 TFrameMultiChnStrip::TFrameMultiChnStrip(QWidget* owner)
     : QWidget(owner), ui(new Ui::FrameMultiChnStrip) {

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "ui/ByteBinder.h"
 
@@ -66,3 +67,12 @@ private:
     int rememberedProgram = -1;
     bool mixesEdited = false;
 };
+
+namespace tolvar_editor {
+
+// Places the strips' visible columns side by side from the program list on, each as wide as
+// its values and its heading need, and moves the headings (children of headings named
+// lblMultiHead0...) over their columns. Returns the last column's right edge in the strip.
+int LayOutStripColumns(const std::vector<TFrameMultiChnStrip*>& strips, QWidget* headings);
+
+}  // namespace tolvar_editor

@@ -3,6 +3,7 @@
 // overlap. Renders of each are kept as artifacts.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QTabWidget>
@@ -16,6 +17,7 @@
 #include "editor/SetupDialogs.h"
 #include "midi/RangeProgramTransfer.h"
 #include "tests/app/mainform_fixture.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/LayoutCheck.h"
 #include "tests/support/TestHooks.h"
 
@@ -63,10 +65,36 @@ TEST_F(LayoutFit, MainWindowOnEveryPage) {
     for (int page = 0; page < pages->count(); ++page) {
         pages->setCurrentIndex(page);
         f.FormActivate();
+        QApplication::processEvents();
         SaveArtifact(&f, QString::fromLatin1(names[page]));
         faults << tolvar_test::FindLayoutFaultsOnEveryPage(&f, Options);
     }
     faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << Report(faults).toStdString();
+}
+
+// Made as small as it goes, the window scrolls; what it shows still fits. The sound and drum
+// pages' own faults are listed by the test above.
+TEST_F(LayoutFit, MainWindowAtItsSmallestSize) {
+    TForm1& f = MakeForm();
+    f.resize(f.minimumSize());
+    f.show();
+    f.FormActivate();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return f.size() == f.minimumSize(); }));
+    auto* pages = Named<QTabWidget>(f, "ProgramPage");
+    QStringList faults;
+    for (int page = 0; page < pages->count(); ++page) {
+        pages->setCurrentIndex(page);
+        f.FormActivate();
+        QApplication::processEvents();
+        faults << tolvar_test::FindLayoutFaultsOnEveryPage(&f, Options);
+    }
+    SaveArtifact(&f, QStringLiteral("main-window-smallest.png"));
+    faults.removeDuplicates();
+    faults.removeIf([](const QString& fault) {
+        return fault.contains(QLatin1String("/TabSound/")) ||
+               fault.contains(QLatin1String("/TabDrums/"));
+    });
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << Report(faults).toStdString();
 }
 

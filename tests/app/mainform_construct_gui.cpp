@@ -128,8 +128,7 @@ TEST_F(MainFormConstruct, InitialStateAndWindow) {
     EXPECT_EQ(Form1, &f);
     EXPECT_EQ(f.windowTitle(), "Tolvar PC Editor");
     EXPECT_EQ(f.objectName(), "Form1");
-    EXPECT_EQ(f.minimumSize(), QSize(1368, 736));
-    EXPECT_EQ(f.maximumSize(), QSize(1368, 736));
+    EXPECT_EQ(f.size(), QSize(1368, 736));
 
     for (int page : {0, 1, 2}) EXPECT_EQ(f.PageBankTab(page), 0) << "page " << page;
     EXPECT_TRUE(f.SortedAscending());
