@@ -31,7 +31,7 @@
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
-#include "ui/ControlWidth.h"
+#include "ui/ContentWidth.h"
 #include "ui/EventHooks.h"
 #include "ui/ExceptionReport.h"
 #include "ui/ModalDialog.h"
@@ -147,7 +147,7 @@ void FitControllerLists(QGroupBox* group) {
         font.setPointSizeF(size);
         for (QComboBox* list : lists) list->setFont(font);
         need = 0;
-        for (QComboBox* list : lists) need = std::max(need, tolvar_ui::ListWidth(list));
+        for (QComboBox* list : lists) need = std::max(need, tolvar_ui::ListWidthForItems(list));
         if (need * count <= room) break;
     }
     const int width = std::max(need, room / count);

@@ -4,7 +4,7 @@
 #include <QComboBox>
 #include <algorithm>
 
-#include "ui/FitWidth.h"
+#include "ui/ContentWidth.h"
 #include "ui_ArpeggiatorStep.h"
 
 using namespace tolvar_model;

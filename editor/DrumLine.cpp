@@ -9,7 +9,7 @@
 #include "editor/ProgramNamesModel.h"
 #include "tables/Globals.h"
 #include "ui/FillComboBox.h"
-#include "ui/FitWidth.h"
+#include "ui/ContentWidth.h"
 #include "ui_DrumLine.h"
 
 using namespace tolvar_model;

@@ -16,7 +16,7 @@
 #include "app/MainForm.h"
 #include "editor/FrameRows.h"
 #include "model/ravadEGlobal.h"
-#include "ui/ControlWidth.h"
+#include "ui/ContentWidth.h"
 #include "ui_MainForm.h"
 
 using namespace tolvar_model;

@@ -13,7 +13,7 @@
 #include "editor/ProgramNamesModel.h"
 #include "model/GlobalData.h"
 #include "tables/Globals.h"
-#include "ui/ControlWidth.h"
+#include "ui/ContentWidth.h"
 #include "ui/ExceptionReport.h"
 #include "ui/FillComboBox.h"
 #include "ui_MultiChnStrip.h"

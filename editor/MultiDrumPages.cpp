@@ -28,7 +28,7 @@
 #include "ui/EventHooks.h"
 #include "ui/ExceptionReport.h"
 #include "ui/FillComboBox.h"
-#include "ui/FitWidth.h"
+#include "ui/ContentWidth.h"
 #include "ui/MessageBox.h"
 #include "ui_MainForm.h"
 

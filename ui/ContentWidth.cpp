@@ -77,6 +77,12 @@ int SpinWidthForRange(const QSpinBox* spin) {
     return WidestText(spin->fontMetrics(), texts) + editChrome + ProbeWidth - field.width();
 }
 
+int NeededWidth(const QWidget* control) {
+    if (auto* list = qobject_cast<const QComboBox*>(control)) return ListWidthForItems(list);
+    if (auto* spin = qobject_cast<const QSpinBox*>(control)) return SpinWidthForRange(spin);
+    return control->width();
+}
+
 void FitToContents(QWidget* root) {
     QList<QWidget*> controls = root->findChildren<QWidget*>();
     controls.prepend(root);

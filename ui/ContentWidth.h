@@ -16,6 +16,9 @@ int ListWidthForItems(const QComboBox* list);
 // text, fit the field.
 int SpinWidthForRange(const QSpinBox* spin);
 
+// The width a list or up-down needs (see above); any other widget: its width.
+int NeededWidth(const QWidget* control);
+
 // Gives every list that cannot be typed in and every up-down under root (root included) its
 // measured width: exactly, when it had a fixed width; else as its minimum, keeping a larger
 // width it has (a layout may then shrink it down to the measured width, below its size hint).

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tests/support/LayoutCheck.h"
-#include "ui/FitWidth.h"
+#include "ui/ContentWidth.h"
 
 namespace {
 
