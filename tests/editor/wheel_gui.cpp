@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "tests/editor/editor_fixture.h"
-#include "tests/support/Wheel.h"
+#include "tests/support/UserInput.h"
 
 namespace {
 

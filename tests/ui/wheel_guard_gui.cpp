@@ -18,7 +18,7 @@
 #include <memory>
 
 #include "tests/support/EventLoop.h"
-#include "tests/support/Wheel.h"
+#include "tests/support/UserInput.h"
 #include "ui/WheelGuard.h"
 
 namespace {
