@@ -48,15 +48,14 @@ protected:
 // A value a wheel turn would change, whatever kind of control it is.
 int ShownValue(QWidget* control) {
     if (auto* combo = qobject_cast<QComboBox*>(control)) return combo->currentIndex();
-    if (auto* spin = qobject_cast<QAbstractSpinBox*>(control))
-        return spin->text().toInt() * 1000 + spin->text().size();
+    if (auto* spin = qobject_cast<QSpinBox*>(control)) return spin->value();
     if (auto* bar = qobject_cast<QTabBar*>(control)) return bar->currentIndex();
     return -1;
 }
 
 struct SoundCase {
     const char* what;
-    std::function<QWidget*(QWidget& form)> find;
+    std::function<QWidget*()> find;
 };
 
 TEST_F(Wheel, UnfocusedControlsOnTheSoundPageScrollThePageInstead) {
@@ -72,20 +71,16 @@ TEST_F(Wheel, UnfocusedControlsOnTheSoundPageScrollThePageInstead) {
     for (int type = 1; type < fx1->count() && !fx1->currentWidget()->findChild<QComboBox*>();
          ++type)
         fx1->setCurrentIndex(type);
-    auto inFx1 = [this](auto pick) { return pick(Named("gbFX1")); };
     const std::vector<SoundCase> cases = {
-        {"list",
-         [&](QWidget&) { return inFx1([this](QWidget* g) { return FirstShown<QComboBox>(g); }); }},
-        {"up-down",
-         [&](QWidget&) { return inFx1([this](QWidget* g) { return FirstShown<QSpinBox>(g); }); }},
-        {"FX1 tab bar", [&](QWidget&) { return Named<QTabWidget>("pcFX1")->tabBar(); }},
-        {"FX2 tab bar", [&](QWidget&) { return Named<QTabWidget>("pcFX2")->tabBar(); }},
-        {"oscillator list",
-         [&](QWidget&) { return FirstShown<QComboBox>(Named("gbOscillators")); }},
+        {"FX1 list", [&] { return FirstShown<QComboBox>(Named("gbFX1")); }},
+        {"FX1 up-down", [&] { return FirstShown<QSpinBox>(Named("gbFX1")); }},
+        {"FX1 tab bar", [&] { return Named<QTabWidget>("pcFX1")->tabBar(); }},
+        {"FX2 tab bar", [&] { return Named<QTabWidget>("pcFX2")->tabBar(); }},
+        {"oscillator list", [&] { return FirstShown<QComboBox>(Named("gbOscillators")); }},
     };
     for (const SoundCase& c : cases) {
         SCOPED_TRACE(c.what);
-        QWidget* control = c.find(f);
+        QWidget* control = c.find();
         ASSERT_NE(control, nullptr);
         ASSERT_FALSE(control->hasFocus());
         scroll->ensureWidgetVisible(control);
