@@ -192,11 +192,13 @@ TForm1::TForm1(QWidget* owner)
     ui->lvPrograms->setColumnCount(3);
     ui->lvPrograms->setHeaderLabels(
         {QStringLiteral("Prog"), QStringLiteral("Name"), QStringLiteral("Cat")});
-    ui->lvPrograms->header()->setSectionsClickable(true);
     ui->lvPrograms->header()->setSectionsMovable(false);
     ui->lvPrograms->header()->setStretchLastSection(false);
     ui->lvPrograms->header()->setSortIndicatorShown(false);
+    // The list sorts itself on a column click; Qt's own sorting stays off, and turning it off
+    // also makes the header unclickable, so the header is made clickable after it.
     ui->lvPrograms->setSortingEnabled(false);
+    ui->lvPrograms->header()->setSectionsClickable(true);
     ui->lvPrograms->setColumnWidth(0, 46);
     ui->lvPrograms->setColumnWidth(1, 122);
     ui->lvPrograms->setColumnWidth(ColumnCategory, CategoryWidth);
@@ -435,6 +437,8 @@ void TForm1::FillProgramList() {
 
     ui->lvPrograms->setUpdatesEnabled(false);
     ui->lvPrograms->clear();
+    // The new rows stand in slot order, whatever the last column click sorted by.
+    ui->lvPrograms->header()->setSortIndicatorShown(false);
     QList<QTreeWidgetItem*> rows;
     if (page == PageSounds) {
         ui->lvPrograms->setColumnHidden(ColumnCategory, false);
@@ -521,6 +525,9 @@ void TForm1::lvProgramsColumnClick(QObject*, int Column) {
                          return lvProgramsCompare(a, b) < 0;
                      });
     ReorderRows(rows, true);
+    QHeaderView* header = ui->lvPrograms->header();
+    header->setSortIndicator(SortColumn, SortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    header->setSortIndicatorShown(true);
 }
 
 void TForm1::ReorderRows(const std::vector<QTreeWidgetItem*>& order, bool keepSelection) {
@@ -568,6 +575,8 @@ void TForm1::lvProgramsDragDrop(QObject*, QObject* Source, int, int Y) {
     if (!target) order.insert(order.end(), moved.begin(), moved.end());
 
     ReorderRows(order, false);
+    // Moved rows break the column's order.
+    ui->lvPrograms->header()->setSortIndicatorShown(false);
     lvProgramsSelectItem(ui->lvPrograms);
 }
 

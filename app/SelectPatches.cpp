@@ -102,6 +102,9 @@ void TFormSelectPatches::lvFilePatchesColumnClick(int Column) {
                          return lvFilePatchesCompare(a, b) < 0;
                      });
     list->addTopLevelItems(QList<QTreeWidgetItem*>(rows.begin(), rows.end()));
+    list->header()->setSortIndicator(SortColumn,
+                                     SortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    list->header()->setSortIndicatorShown(true);
 }
 
 void TFormSelectPatches::cbFirstPatchDestChange() {

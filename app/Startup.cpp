@@ -13,6 +13,7 @@
 #include "tables/Globals.h"
 #include "ui/ExceptionReport.h"
 #include "ui/VisualStyle.h"
+#include "ui/WheelGuard.h"
 
 void ConstructProgramObjects() {
     // Destroyed after the tables, the memory image and the port objects, so built before them.
@@ -90,6 +91,7 @@ int RunEditor(QApplication& app, std::unique_ptr<TForm1>& mainWindow,
 
 int RunApplication(int argc, char** argv) {
     tolvar_ui::TolvarApplication app(argc, argv);
+    tolvar_ui::InstallWheelGuard(app);
     std::unique_ptr<TForm1> mainWindow;
     try {
         ConstructProgramObjects();

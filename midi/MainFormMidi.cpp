@@ -155,7 +155,8 @@ void TForm1::UpdateControlStates() {
         {ui->BtnSetEditBuffer, "Set Edit Buffer", idle && out && !moved},
         {ui->BtnSetGlobals, "Set Globals", idle && out && !moved},
         {ui->BtnSetProgramRange, "Set Programs...", idle && out && !moved},
-        {ui->BtnSetAll, "Set All", idle && out && !moved},
+        // Moved programs reach the instrument only through Set All, which ends the state.
+        {ui->BtnSetAll, "Set All", idle && out},
     };
     for (const ButtonState& b : transfer) {
         b.button->setText(b.caption);

@@ -51,6 +51,47 @@ private:
     bool delivering = false;
 };
 
+// Holds back the immediate repaint QProgressBar::setValue asks for, so that the bar keeps
+// showing its last painted value, and paints the latest value once a frame later. Turning
+// the bar's updates off instead would leave its place blank whenever the window repaints
+// around it.
+class BarPacer : public QObject {
+public:
+    explicit BarPacer(QProgressBar& bar) : QObject(&bar), bar(bar) {
+        setObjectName(QString::fromLatin1(Name));
+        frame.setSingleShot(true);
+        // Painted whether or not the bar thinks its look changed since its last paint.
+        connect(&frame, &QTimer::timeout, this, [this] { this->bar.repaint(); });
+    }
+    static BarPacer& Of(QProgressBar& bar) {
+        QObject* pacer =
+            bar.findChild<QObject*>(QString::fromLatin1(Name), Qt::FindDirectChildrenOnly);
+        return pacer ? *static_cast<BarPacer*>(pacer) : *new BarPacer(bar);
+    }
+    void SetValue(int value) {
+        // setValue's repaint reaches the window as an update request, sent at once.
+        QWidget* window = bar.window();
+        window->installEventFilter(this);
+        holding = true;
+        bar.setValue(value);
+        holding = false;
+        window->removeEventFilter(this);
+        if (!frame.isActive()) frame.start(FrameMs);
+    }
+
+    static constexpr const char* Name = "tolvar_bar_pacer";
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        return holding && event->type() == QEvent::UpdateRequest;
+    }
+
+private:
+    QProgressBar& bar;
+    QTimer frame;
+    bool holding = false;
+};
+
 }  // namespace
 
 void PaintAtMostOncePerFrame(QWidget& window) {
@@ -58,16 +99,12 @@ void PaintAtMostOncePerFrame(QWidget& window) {
 }
 
 void SetValuePaintedPerFrame(QProgressBar& bar, int value) {
-    // Hidden, or already waiting for its frame: the bar's own repaint does nothing now.
-    if (!bar.isVisible() || !bar.updatesEnabled()) {
+    // Hidden: nothing to paint.
+    if (!bar.isVisible()) {
         bar.setValue(value);
         return;
     }
-    // Turning updates on again asks for one ordinary paint, which shows whatever value the
-    // bar has by then.
-    bar.setUpdatesEnabled(false);
-    bar.setValue(value);
-    QTimer::singleShot(FrameMs, &bar, [&bar] { bar.setUpdatesEnabled(true); });
+    BarPacer::Of(bar).SetValue(value);
 }
 
 }  // namespace tolvar_ui

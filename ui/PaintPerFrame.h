@@ -12,8 +12,9 @@ namespace tolvar_ui {
 // every change made meanwhile in one go.
 void PaintAtMostOncePerFrame(QWidget& window);
 
-// Sets the bar's value at once (value() reports it), but paints it with the next frame;
-// QProgressBar::setValue alone repaints at once whenever the shown percentage changes.
+// Sets the bar's value at once (value() reports it), but paints it with the next frame, the
+// bar showing its last painted value until then; QProgressBar::setValue alone repaints at
+// once whenever the shown percentage changes.
 void SetValuePaintedPerFrame(QProgressBar& bar, int value);
 
 }  // namespace tolvar_ui

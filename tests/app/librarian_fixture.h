@@ -13,6 +13,7 @@
 
 #include "tests/app/mainform_fixture.h"
 #include "tests/support/TestHooks.h"
+#include "tests/support/UserInput.h"
 
 class LibrarianFixture : public MainFormFixture {
 protected:
@@ -57,7 +58,7 @@ protected:
         Find<QAction>(entry)->trigger();
     }
     void Click(const char* button) { Find<QPushButton>(button)->click(); }
-    void SortByColumn(int column) { emit List()->header()->sectionClicked(column); }
+    void SortByColumn(int column) { ClickHeader(List()->header(), column); }
     int RowOf(const RavadEElement* program) const {
         for (int i = 0; i < List()->topLevelItemCount(); ++i)
             if (TForm1::RowProgram(RowAt(i)) == program) return i;

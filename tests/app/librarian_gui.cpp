@@ -204,7 +204,10 @@ TEST_F(Librarian, UpdateSortingMakesTheShownOrderRealAndRemapsReferences) {
     EXPECT_EQ(ref(DrumMaps[7], InstRef(3)), std::make_pair(1, 83));
     EXPECT_EQ(ref(form->EditDrums, InstRef(3)), std::make_pair(1, 99));
     EXPECT_TRUE(form->ProgramsMoved);
-    EXPECT_FALSE(Find<QPushButton>("BtnSetAll")->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>("BtnSetAll")->isEnabled());  // no output open
+    Click("BtnConnect");
+    EXPECT_TRUE(Find<QPushButton>("BtnSetAll")->isEnabled());  // the way to send the new order
+    EXPECT_FALSE(Find<QPushButton>("BtnSetEditBuffer")->isEnabled());
     EXPECT_EQ(RowAt(0)->text(0), "B001");
     EXPECT_EQ(TForm1::RowProgram(RowAt(83)), static_cast<RavadEElement*>(&Sounds[183]));
 }

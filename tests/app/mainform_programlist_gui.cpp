@@ -20,6 +20,7 @@
 
 #include "tests/app/mainform_fixture.h"
 #include "tests/support/TestHooks.h"
+#include "tests/support/UserInput.h"
 #include "ui/DragPayload.h"
 
 namespace {
@@ -54,7 +55,7 @@ protected:
     }  // as the user does
     void ShowBank(int tab) { BankTabs()->setCurrentIndex(tab); }
     QTabBar* BankTabs() const { return Named<QTabBar>(*form, "PatchBankTab"); }
-    void ClickColumn(int column) { emit List()->header()->sectionClicked(column); }
+    void ClickColumn(int column) { ClickHeader(List()->header(), column); }
     // Clicks the column's header until the list is sorted by it in the given direction.
     void SortBy(int column, bool ascending) {
         for (int i = 0; i < 2; ++i) {
@@ -330,6 +331,32 @@ TEST_F(MainFormList, BankChangeAfterSortShowsSlotOrderAndNextClickFlips) {
     EXPECT_FALSE(form->SortedAscending());
     EXPECT_EQ(Column(0).front(), "B002");
     EXPECT_EQ(Column(0).back(), "B099");
+}
+
+TEST_F(MainFormList, HeaderShowsTheSortUntilTheRowsLeaveIt) {
+    QHeaderView* header = List()->header();
+    EXPECT_FALSE(header->isSortIndicatorShown());  // slot order at start
+    struct Step {
+        int column;
+        bool ascending;
+    };
+    for (const Step& step : {Step{1, true}, Step{1, false}, Step{2, true}, Step{0, true}}) {
+        ClickColumn(step.column);
+        EXPECT_EQ(form->SortedColumn(), step.column);
+        EXPECT_EQ(form->SortedAscending(), step.ascending);
+        EXPECT_TRUE(header->isSortIndicatorShown());
+        EXPECT_EQ(header->sortIndicatorSection(), step.column);
+        EXPECT_EQ(header->sortIndicatorOrder(),
+                  step.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    }
+    ShowBank(1);  // refilled in slot order
+    EXPECT_FALSE(header->isSortIndicatorShown());
+
+    ClickColumn(0);
+    ASSERT_TRUE(header->isSortIndicatorShown());
+    Select({0});
+    Drop(RowY(10));  // a moved row breaks the order
+    EXPECT_FALSE(header->isSortIndicatorShown());
 }
 
 TEST_F(MainFormList, SortKeepsSelectionAndRowsWalkInDisplayOrder) {

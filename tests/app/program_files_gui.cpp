@@ -12,6 +12,7 @@
 #include "model/ravadEGlobal.h"
 #include "tests/app/librarian_fixture.h"
 #include "tests/model/file_fixtures.h"
+#include "tests/support/UserInput.h"
 
 using fixtures::Bytes;
 using fixtures::Pattern;
@@ -398,10 +399,14 @@ TEST_F(SoundImport, FileListSortsByColumn) {
     WriteMidi(3);
     OnSelectPatches([&](QDialog& d) {
         auto* files = d.findChild<QTreeWidget*>("lvFilePatches");
-        emit files->header()->sectionClicked(1);
+        ClickHeader(files->header(), 1);
         EXPECT_EQ(Captions(d, "lvFilePatches"), QStringList({"A001", "A002", "A003"}));
-        emit files->header()->sectionClicked(1);
+        EXPECT_TRUE(files->header()->isSortIndicatorShown());
+        EXPECT_EQ(files->header()->sortIndicatorSection(), 1);
+        EXPECT_EQ(files->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+        ClickHeader(files->header(), 1);
         EXPECT_EQ(Captions(d, "lvFilePatches"), QStringList({"A003", "A002", "A001"}));
+        EXPECT_EQ(files->header()->sortIndicatorOrder(), Qt::DescendingOrder);
         files->topLevelItem(0)->setSelected(true);
         files->topLevelItem(2)->setSelected(true);
         d.findChild<QPushButton*>("BitBtnAddSelected")->click();

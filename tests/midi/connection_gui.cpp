@@ -54,7 +54,7 @@ TEST_F(ControlStates, FollowPortsReceiveSetAllAndMovedPrograms) {
         EXPECT_EQ(Button("BtnSetEditBuffer")->isEnabled(), set && !f.moved);
         EXPECT_EQ(Button("BtnSetGlobals")->isEnabled(), set && !f.moved);
         EXPECT_EQ(Button("BtnSetProgramRange")->isEnabled(), set && !f.moved);
-        EXPECT_EQ(Button("BtnSetAll")->isEnabled(), set && !f.moved);
+        EXPECT_EQ(Button("BtnSetAll")->isEnabled(), set);  // the way to send moved programs
         for (QPushButton* t :
              {Button("BtnTest1"), Button("BtnTest2"), Button("BtnTest3"), Button("BtnTest4")})
             EXPECT_TRUE(t->isEnabled());

@@ -12,6 +12,7 @@
 
 #include "app/ProgramList.h"
 #include "tests/midi/ExchangeFixture.h"
+#include "tests/support/UserInput.h"
 
 namespace {
 
@@ -172,7 +173,8 @@ TEST_F(Transfers, LostDumpThenDisconnectEndsTheReceive) {
 
     Connect();
     EXPECT_TRUE(Button("BtnGetAll")->isEnabled());
-    EXPECT_FALSE(Button("BtnSetAll")->isEnabled());  // the PC order still differs
+    EXPECT_TRUE(Button("BtnSetAll")->isEnabled());  // sends the PC's order, which still differs
+    EXPECT_FALSE(Button("BtnSetEditBuffer")->isEnabled());
     // What arrived is kept.
     EXPECT_EQ(DrumMaps[19].Data(), ProgramData(0x12, 2019));
 }
@@ -246,6 +248,38 @@ TEST_F(Transfers, SetAllSendsTheInstrumentsMemoryThenTheGlobals) {
     EXPECT_EQ(Progress()->value(), 0);
     EXPECT_TRUE(Button("BtnSetAll")->isEnabled());
     EXPECT_TRUE(ui.boxes.shown.empty());
+}
+
+TEST_F(Transfers, SetAllTakesTheNewSortingToTheInstrument) {
+    // Sound bank A shown in reverse slot order, then made the real order.
+    ClickHeader(List()->header(), 0);
+    ASSERT_EQ(List()->topLevelItem(0)->text(0), "A100");
+    const MidiMsg a100 = Sounds[99].Data();
+    ui.boxes.answers = {tolvar_ui::MsgResult::Yes};
+    Button("BtnUpdateSorting")->click();
+    ASSERT_EQ(ui.boxes.shown.size(), 1u);
+    ASSERT_TRUE(form->ProgramsMoved);
+    ASSERT_EQ(Sounds[0].Data(), a100);
+
+    // Single transfers would mix the two orders; Get All and Set All stay open.
+    EXPECT_TRUE(Button("BtnSetAll")->isEnabled());
+    EXPECT_TRUE(Button("BtnGetAll")->isEnabled());
+    for (const char* name : {"BtnGetEditBuffer", "BtnGetProgramRange", "BtnSetEditBuffer",
+                             "BtnSetGlobals", "BtnSetProgramRange"})
+        EXPECT_FALSE(Button(name)->isEnabled()) << name;
+
+    Button("BtnSetAll")->click();
+    Named<QTimer>(*form, "Timer1")->stop();  // ticks driven by hand
+    for (int p = 0; p <= 420; ++p) form->Timer1Timer(Named<QTimer>(*form, "Timer1"));
+    EXPECT_FALSE(form->SendingAll);
+    EXPECT_FALSE(form->ProgramsMoved);
+    const auto sent = ports.out().sent();
+    ASSERT_EQ(sent.size(), 421u);
+    EXPECT_EQ(Prefix(sent[0]), (MidiMsg{0x10, 0x00, 0x00}));
+    EXPECT_EQ(sent[0], ExpectedSetAllStep(0));  // A001 now holds what A100 held
+    for (const char* name : {"BtnGetEditBuffer", "BtnSetEditBuffer", "BtnSetAll"})
+        EXPECT_TRUE(Button(name)->isEnabled()) << name;
+    EXPECT_EQ(ui.boxes.shown.size(), 1u);  // no error on the way
 }
 
 TEST_F(Transfers, SetAllStepsAndItsEnd) {

@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <memory>
@@ -79,6 +81,48 @@ TEST_F(PaintPerFrame, ProgressValueIsThereAtOnceAndPaintedWithTheNextFrame) {
     ProcessEventsFor(2 * FrameMs);
     EXPECT_EQ(bar->value(), 0);
     EXPECT_GT(counter.paints, before);
+}
+
+// A single colour: nothing of the bar is drawn there.
+bool Blank(const QImage& image) {
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != first) return false;
+    return true;
+}
+
+TEST_F(PaintPerFrame, BarIsNeverBlankDuringAReceiveAndPaintsAtMostOncePerFrame) {
+    // As in the main window: the whole window paced, the list around the bar filling.
+    tolvar_ui::PaintAtMostOncePerFrame(*window);
+    ProcessEventsFor(2 * FrameMs);
+    PaintCounter counter(bar);
+    QElapsedTimer timer;
+    timer.start();
+    int blankOnScreen = 0;
+    int blankGrabs = 0;
+    for (int v = 1; v <= 300; ++v) {
+        tolvar_ui::SetValuePaintedPerFrame(*bar, v);
+        if (v % 3) continue;  // several values within a frame
+        label->setText(QString::number(v));
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const QRect place(bar->mapTo(window.get(), QPoint()), bar->size());
+        const QImage shown =
+            window->screen()
+                ->grabWindow(window->winId(), place.x(), place.y(), place.width(), place.height())
+                .toImage();
+        blankOnScreen += Blank(shown);
+        const int paints = counter.paints;  // a grab paints the bar too; not counted
+        blankGrabs += Blank(bar->grab().toImage());
+        counter.paints = paints;
+    }
+    const qint64 elapsed = timer.elapsed();
+    EXPECT_EQ(blankOnScreen, 0);
+    EXPECT_EQ(blankGrabs, 0);
+    EXPECT_LE(counter.paints, elapsed / FrameMs + 2);
+    ProcessEventsFor(3 * FrameMs);
+    EXPECT_GE(counter.paints, 1);
 }
 
 TEST_F(PaintPerFrame, HiddenBarJustTakesTheValue) {
