@@ -50,8 +50,15 @@ int ListWidthForItems(const QComboBox* list) {
     option.rect = QRect(0, 0, ProbeWidth, list->sizeHint().height());
     const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
                                                       QStyle::SC_ComboBoxEditField, list);
-    // The field keeps a pixel of air on either side of its text.
-    return WidestText(list->fontMetrics(), items) + 2 + ProbeWidth - field.width();
+    // The field keeps a pixel of air on either side of its text; a typed-in list's line edit
+    // keeps its margins and two pixels either side for the cursor.
+    int fieldChrome = 2;
+    if (const QLineEdit* edit = list->isEditable() ? list->lineEdit() : nullptr) {
+        const QMargins text = edit->textMargins();
+        const QMargins contents = edit->contentsMargins();
+        fieldChrome = 4 + text.left() + text.right() + contents.left() + contents.right();
+    }
+    return WidestText(list->fontMetrics(), items) + fieldChrome + ProbeWidth - field.width();
 }
 
 int SpinWidthForRange(const QSpinBox* spin) {

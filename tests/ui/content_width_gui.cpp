@@ -14,15 +14,16 @@
 namespace {
 
 struct Case {
+    const char* name;
     const char* what;
     double pointSize;  // 0: the application's font
     int fixedWidth;    // 0: free width, in a layout
 };
 
-const Case Cases[] = {{"small type, fixed widths too narrow", 7.5, 20},
-                      {"small type, in a layout", 7.5, 0},
-                      {"application type, fixed widths too wide", 0, 160},
-                      {"application type, in a layout", 0, 0}};
+const Case Cases[] = {{"SmallFixed", "small type, fixed widths too narrow", 7.5, 20},
+                      {"SmallInLayout", "small type, in a layout", 7.5, 0},
+                      {"AppFixed", "application type, fixed widths too wide", 0, 160},
+                      {"AppInLayout", "application type, in a layout", 0, 0}};
 
 class ContentWidth : public testing::TestWithParam<Case> {};
 
@@ -68,7 +69,10 @@ TEST_P(ContentWidth, EveryItemAndValueFitsAfterFitting) {
     EXPECT_EQ(tolvar_test::FindLayoutFaults(&page).size(), 2) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, ContentWidth, testing::ValuesIn(Cases));
+INSTANTIATE_TEST_SUITE_P(Fonts, ContentWidth, testing::ValuesIn(Cases),
+                         [](const testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A list that can be typed in shows free text: its width is left alone.
 TEST(ContentWidthEditable, EditableListKeepsItsWidth) {
