@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr int GetAllDumps = 421;  // 1 global, 300 sounds, 100 multis, 20 drum maps
+constexpr int GetAllDumps =
+    BulkReceiveState::ItemCount;  // 1 global, 300 sounds, 100 multis, 20 drum maps
 constexpr int SetAllSteps = 420;  // the programs; the global dump follows at the end
 
 // What ProgramsMoved was before the Get All under way, for when it is given up.
@@ -219,7 +220,7 @@ void TForm1::BtnGetGlobalsClick(QObject*) {
 
 void TForm1::BtnGetAllClick(QObject*) {
     if (BulkReceiveState::Active) return;
-    BulkReceiveState::StartGetAll(GetAllDumps);
+    BulkReceiveState::StartGetAll();
     programsMovedBeforeGetAll = ProgramsMoved;
     ProgramsMoved = false;
     ui->pgProgramList->setMaximum(GetAllDumps);

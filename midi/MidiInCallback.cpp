@@ -43,10 +43,6 @@ int RangeKindOf(int type) {
     }
 }
 
-bool RangeReceiveActive() {
-    return BulkReceiveState::Active != 0 && BulkReceiveState::Kind != GetAll;
-}
-
 // The memory-image slot a bank dump names, or -1 when it names no slot of the instrument.
 int InstrumentSlot(int type, unsigned char bank, unsigned char number) {
     switch (type) {
@@ -127,30 +123,24 @@ void HandleProgramDump(const MidiMsg& msg, int type) {
     int slot = InstrumentSlot(type, bank, number);
     if (slot < 0) return;
 
-    bool counted = true;
-    if (RangeReceiveActive()) {
-        // A range receive puts the requested programs from the chosen destination on and
-        // counts only those; anything else is stored where it names and not counted.
-        const int offset = slot - BulkReceiveState::FirstSource;
-        if (BulkReceiveState::Kind == RangeKindOf(type) && offset >= 0 &&
-            offset < BulkReceiveState::Total) {
-            slot = BulkReceiveState::FirstDestination + offset;
-            if (slot >= SlotCount(type)) return;
-        } else {
-            counted = false;
-        }
+    // An awaited program goes where its receive puts it, each time it comes; anything else is
+    // stored where it names.
+    const int item = BulkReceiveState::ItemOf(RangeKindOf(type), slot);
+    if (BulkReceiveState::Awaits(item)) {
+        slot = BulkReceiveState::DestinationOf(slot);
+        if (slot < 0 || slot >= SlotCount(type)) return;
     }
 
-    if (counted) BulkReceiveState::CountDump();
     RavadEElement* element = SlotElement(type, slot);
     element->SetData(data);
+    BulkReceiveState::CountDump(item);
     if (Form1) Form1->ShowStoredProgram(element);
 }
 
 void HandleGlobalDump(const MidiMsg& msg) {
     if (msg.size() != GlobalDumpLength || !BodyIsSevenBit(msg)) return;
     if (!ParseGlobalDump(msg)) return;
-    if (!RangeReceiveActive()) BulkReceiveState::CountDump();
+    BulkReceiveState::CountDump(BulkReceiveState::GlobalsItem);
     if (Form1) Form1->GlobalsToControls();
 }
 

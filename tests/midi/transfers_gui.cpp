@@ -366,6 +366,66 @@ TEST_F(Transfers, RangeReceiveStoresTheAnswersAfterTheDialog) {
     EXPECT_TRUE(Button("BtnGetAll")->isEnabled());
 }
 
+// Sound page, "Get Programs...", A006 to A009 into t013 on: the instrument answers A007 twice,
+// and dumps of A008 and A010 come in on their own before the answers.
+TEST_F(Transfers, RangeReceivePlacesRepeatedAndUnsolicitedDumpsByTheRange) {
+    FakeInstrument instrument(ports);
+    bool first = true;
+    instrument.alter = [&](std::vector<MidiMsg>& dumps) {
+        if (first) {
+            first = false;
+            dumps.insert(dumps.begin(),
+                         {ProgramDump(0x10, 0, 9, 4001), ProgramDump(0x10, 0, 7, 4002)});
+        }
+        if (dumps.size() == 1 && dumps[0][6] == 6) dumps.push_back(dumps[0]);
+    };
+    ShowPage(0);
+    ui.modals.handlers.push_back([&](QDialog& d) {
+        Named<QComboBox>(d, "cbSrcFirst")->setCurrentIndex(5);
+        Named<QComboBox>(d, "cbSrcLast")->setCurrentIndex(8);
+        Named<QComboBox>(d, "cbDestFirst")->setCurrentIndex(312);
+        Named<QPushButton>(d, "BitBtnTransfer")->click();
+        Named<QPushButton>(d, "BitBtnCancel")->click();
+    });
+    Button("BtnGetProgramRange")->click();
+    ASSERT_EQ(ports.out().sentCount(), 4u);
+    ASSERT_TRUE(ProcessEventsUntil([] { return BulkReceiveState::Active == 0; }, 10000));
+    ASSERT_TRUE(ports.in().waitDelivered());
+    ASSERT_TRUE(ProcessEventsUntil([] { return PendingMidiMessages() == 0; }));
+
+    // Every chosen program is at its destination, the one sent early replaced by the answer.
+    for (int j = 0; j < 4; ++j)
+        EXPECT_EQ(Sounds[312 + j].Data(), ProgramData(0x10, FakeInstrument::Seed(0x10, 5 + j)))
+            << j;
+    // The slots of the range keep what they held; the dump outside it went where it names.
+    for (int slot = 5; slot <= 8; ++slot)
+        EXPECT_EQ(Sounds[slot].Data(), ProgramData(0x10, slot)) << slot;
+    EXPECT_EQ(Sounds[9].Data(), ProgramData(0x10, 4001));
+    EXPECT_EQ(BulkReceiveState::Received, 4);
+    EXPECT_TRUE(Button("BtnGetProgramRange")->isEnabled());
+}
+
+TEST_F(Transfers, GetAllCountsRepeatedDumpsOnce) {
+    FakeInstrument instrument(ports);
+    instrument.alter = [](std::vector<MidiMsg>& dumps) {
+        if (dumps.size() == 1) dumps.push_back(dumps[0]);  // the global block twice
+        if (dumps.size() == 300) dumps.push_back(dumps[4]);
+        if (dumps.size() == 20) dumps.pop_back();  // D020 held back
+    };
+    Button("BtnGetAll")->click();
+    Settle();
+    EXPECT_EQ(BulkReceiveState::Received, 420);
+    EXPECT_EQ(BulkReceiveState::Active, 1);
+    EXPECT_EQ(Progress()->value(), 420);
+    EXPECT_FALSE(Button("BtnGetAll")->isEnabled());
+
+    Deliver({ProgramDump(0x12, 0, 19, FakeInstrument::Seed(0x12, 19))});
+    EXPECT_EQ(BulkReceiveState::Active, 0);
+    EXPECT_EQ(BulkReceiveState::Received, 421);
+    EXPECT_EQ(Progress()->value(), 0);
+    EXPECT_TRUE(Button("BtnGetAll")->isEnabled());
+}
+
 // The sound test: three note-ons with their pauses, then the three releases.
 struct Chord {
     int notes[3];
