@@ -13,6 +13,7 @@
 #include "app/ProgramList.h"
 #include "midi/MidiInCallback.h"
 #include "midi/RangeProgramTransfer.h"
+#include "midi/ReceiveWatch.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "ui/MessageBox.h"
@@ -178,18 +179,27 @@ void TForm1::BtnConnectClick(QObject*) {
 }
 
 void TForm1::BtnDisconnectClick(QObject*) {
-    // Nothing can answer any more: a receive still waiting is given up.
-    if (BulkReceiveState::Active) {
-        if (BulkReceiveState::Kind == GetAll)
-            ProgramsMoved = ProgramsMoved || programsMovedBeforeGetAll;
-        BulkReceiveState::GiveUp();
-    }
     // Nothing more can reach the instrument: a Set All under way ends now, not at its next tick.
     if (SendingAll) StopSetAll();
     if (midiIn) midiIn->closePort();
     if (midiOut) midiOut->closePort();
     DeviceId = 0;
+    // Nothing can answer any more: a receive still waiting ends.
+    if (BulkReceiveState::Active)
+        EndReceiveIncomplete();
+    else
+        UpdateControlStates();
+}
+
+void TForm1::EndReceiveIncomplete() {
+    if (!BulkReceiveState::Active) return;
+    const QString message = ReceiveWatch::MissingMessage();
+    if (BulkReceiveState::Kind == GetAll)
+        ProgramsMoved = ProgramsMoved || programsMovedBeforeGetAll;
+    BulkReceiveState::GiveUp();
+    ReceiveWatch::Stop();
     UpdateControlStates();
+    tolvar_ui::ShowMessageBox(this, tolvar_ui::MsgIcon::Warning, "Warning", message);
 }
 
 void TForm1::FormCloseQuery(QObject*, bool& CanClose) {
@@ -238,6 +248,7 @@ void TForm1::BtnGetAllClick(QObject*) {
         UpdateControlStates();
         throw;
     }
+    ReceiveWatch::Start();
 }
 
 void TForm1::BtnSetEditBufferClick(QObject*) {

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "app/MainForm.h"
+#include "midi/ReceiveWatch.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "ui/ExceptionReport.h"
@@ -133,14 +134,15 @@ void HandleProgramDump(const MidiMsg& msg, int type) {
 
     RavadEElement* element = SlotElement(type, slot);
     element->SetData(data);
-    BulkReceiveState::CountDump(item);
+    if (BulkReceiveState::CountDump(item) && BulkReceiveState::Active) ReceiveWatch::DumpArrived();
     if (Form1) Form1->ShowStoredProgram(element);
 }
 
 void HandleGlobalDump(const MidiMsg& msg) {
     if (msg.size() != GlobalDumpLength || !BodyIsSevenBit(msg)) return;
     if (!ParseGlobalDump(msg)) return;
-    BulkReceiveState::CountDump(BulkReceiveState::GlobalsItem);
+    if (BulkReceiveState::CountDump(BulkReceiveState::GlobalsItem) && BulkReceiveState::Active)
+        ReceiveWatch::DumpArrived();
     if (Form1) Form1->GlobalsToControls();
 }
 
@@ -167,6 +169,7 @@ void HandleMidiMessage(const MidiMsg& msg) {
     }
 
     BulkReceiveState::EndIfComplete();
+    if (!BulkReceiveState::Active) ReceiveWatch::Stop();
     if (!Form1) return;
     Form1->UpdateControlStates();
     if (BulkReceiveState::Active == 1) Form1->ShowReceiveProgress(BulkReceiveState::Received);
@@ -247,4 +250,5 @@ void ResetMidiInState() {
         queue.clear();
     }
     BulkReceiveState::Reset();
+    ReceiveWatch::Stop();
 }
