@@ -103,6 +103,8 @@ public:
     void UpdateControlStates();
     void BtnConnectClick(QObject* Sender);
     void BtnDisconnectClick(QObject* Sender);
+    // Ends the receive under way although dumps are missing, and says which.
+    void EndReceiveIncomplete();
     void BtnGetEditBufferClick(QObject* Sender);
     void BtnGetProgramRangeClick(QObject* Sender);
     void BtnGetGlobalsClick(QObject* Sender);

@@ -35,6 +35,7 @@
 #include "tests/support/Named.h"
 #include "tests/support/SimProcess.h"
 #include "tests/support/SysExDumps.h"
+#include "tests/support/TestHooks.h"
 
 namespace {
 
@@ -150,6 +151,8 @@ bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs, int settle
 
 // The main window, shown, connected to the flood port, its list showing sound bank A.
 struct FloodSession {
+    // A receive ended short says so in a box; nobody is there to close it.
+    tolvar_ui::ScriptedMessageBoxes boxes;
     FloodIn* in = new FloodIn;
     std::unique_ptr<TForm1> form;
     FloodSession() {
@@ -302,6 +305,7 @@ BENCHMARK(BM_DumpsAndOnePaint)
 
 // The editor's window connected over JACK to a freshly started simulator.
 struct JackSession {
+    tolvar_ui::ScriptedMessageBoxes boxes;  // for a receive that ends short
     SimProcess sim{SimExecutable(), "bench-sim"};
     std::unique_ptr<TForm1> form;
     std::string error;

@@ -1,5 +1,7 @@
 #include "midi/BulkReceiveState.h"
 
+#include <cstdio>
+
 namespace BulkReceiveState {
 
 namespace {
@@ -9,6 +11,29 @@ int received = 0;
 int kind = 0;
 int total = 0;
 int firstSource = 0;
+std::vector<char> awaited(ItemCount, 0);
+std::vector<char> arrived(ItemCount, 0);
+
+bool IsItem(int item) {
+    return item >= 0 && item < ItemCount;
+}
+
+void Begin(int receiveKind, int source, int destination) {
+    kind = receiveKind;
+    active = 1;
+    firstDestination = destination;
+    firstSource = source;
+    received = 0;
+    total = 0;
+    awaited.assign(ItemCount, 0);
+    arrived.assign(ItemCount, 0);
+}
+
+void Await(int item) {
+    if (!IsItem(item) || awaited[item]) return;
+    awaited[item] = 1;
+    ++total;
+}
 }  // namespace
 
 const int& Active = active;
@@ -18,35 +43,88 @@ const int& Kind = kind;
 const int& Total = total;
 const int& FirstSource = firstSource;
 
-void StartGetAll(int count) {
-    kind = GetAll;
-    active = 1;
-    firstDestination = 0;
-    firstSource = 0;
-    received = 0;
-    total = count;
+int ItemOf(int rangeKind, int slot) {
+    switch (rangeKind) {
+        case SoundRange:
+            return slot >= 0 && slot < 300 ? FirstSoundItem + slot : -1;
+        case MultiRange:
+            return slot >= 0 && slot < 100 ? FirstMultiItem + slot : -1;
+        case DrumsRange:
+            return slot >= 0 && slot < 20 ? FirstDrumsItem + slot : -1;
+        default:
+            return -1;
+    }
+}
+
+std::string ItemName(int item) {
+    char name[16] = "";
+    if (item == GlobalsItem) return "Globals";
+    if (item >= FirstSoundItem && item < FirstMultiItem) {
+        const int slot = item - FirstSoundItem;
+        std::snprintf(name, sizeof name, "%c%03d", 'A' + slot / 100, slot % 100 + 1);
+    } else if (item >= FirstMultiItem && item < FirstDrumsItem) {
+        std::snprintf(name, sizeof name, "M%03d", item - FirstMultiItem + 1);
+    } else if (item >= FirstDrumsItem && item < ItemCount) {
+        std::snprintf(name, sizeof name, "D%03d", item - FirstDrumsItem + 1);
+    }
+    return name;
+}
+
+void StartGetAll() {
+    Begin(GetAll, 0, 0);
+    for (int item = 0; item < ItemCount; ++item) Await(item);
 }
 
 void StartRange(int rangeKind, int source, int destination, int count) {
-    kind = rangeKind;
-    active = 1;
-    firstDestination = destination;
-    firstSource = source;
-    received = 0;
-    total = count;
+    Begin(rangeKind, source, destination);
+    for (int j = 0; j < count; ++j) Await(ItemOf(rangeKind, source + j));
 }
 
 void ShortenTo(int count) {
-    total = count;
-    if (received >= total) active = 0;
+    int kept = 0;
+    received = 0;
+    for (int item = 0; item < ItemCount; ++item) {
+        if (!awaited[item]) continue;
+        if (kept < count) {
+            ++kept;
+            if (arrived[item]) ++received;
+        } else {
+            awaited[item] = 0;
+        }
+    }
+    total = kept;
+    EndIfComplete();
 }
 
-void CountDump() {
+bool Awaits(int item) {
+    return active != 0 && IsItem(item) && awaited[item];
+}
+
+int DestinationOf(int slot) {
+    return kind == GetAll ? slot : firstDestination + slot - firstSource;
+}
+
+bool CountDump(int item) {
+    if (!active) {
+        ++received;
+        return true;
+    }
+    if (!Awaits(item) || arrived[item]) return false;
+    arrived[item] = 1;
     ++received;
+    return true;
 }
 
 void EndIfComplete() {
-    if (received == total) active = 0;
+    if (active && received >= total) active = 0;
+}
+
+std::vector<int> Missing() {
+    std::vector<int> missing;
+    if (!active) return missing;
+    for (int item = 0; item < ItemCount; ++item)
+        if (awaited[item] && !arrived[item]) missing.push_back(item);
+    return missing;
 }
 
 void GiveUp() {
@@ -60,6 +138,8 @@ void Reset() {
     kind = 0;
     total = 0;
     firstSource = 0;
+    awaited.assign(ItemCount, 0);
+    arrived.assign(ItemCount, 0);
 }
 
 }  // namespace BulkReceiveState

@@ -5,31 +5,59 @@
 //
 // Everyone reads the fields; only the named steps below change them, all in
 // BulkReceiveState.cpp, so every way a receive starts, counts and ends is in one place.
+//
+// A receive awaits a set of items, each one dump the instrument can send: the global block or
+// one program of an instrument slot. Each awaited item counts once, however often it comes.
+
+#include <string>
+#include <vector>
 
 enum BulkReceiveKind { SoundRange = 3, MultiRange = 5, DrumsRange = 7, GetAll = 8 };
 
 namespace BulkReceiveState {
 
+// Items, numbered in the order Get All receives them.
+constexpr int GlobalsItem = 0;
+constexpr int FirstSoundItem = 1;    // + sound slot 0..299 (A001..C100)
+constexpr int FirstMultiItem = 301;  // + multi slot 0..99
+constexpr int FirstDrumsItem = 401;  // + drum map slot 0..19
+constexpr int ItemCount = 421;
+
+// The item of an instrument slot of a range kind's type; -1 for a slot the instrument lacks.
+int ItemOf(int rangeKind, int slot);
+// "Globals", "A001".."C100", "M001".."M100", "D001".."D020".
+std::string ItemName(int item);
+
 extern const int& Active;            // 1 while dumps are awaited
 extern const int& FirstDestination;  // range receive: first PC slot the programs go to
-extern const int& Received;          // dumps counted since the start
+extern const int& Received;          // awaited items arrived since the start
 extern const int& Kind;              // a BulkReceiveKind
-extern const int& Total;             // the count that ends the receive
+extern const int& Total;             // the number of items awaited
 extern const int& FirstSource;       // range receive: first instrument slot requested
 
-// "Get All": waits for total dumps, counted from 0.
-void StartGetAll(int total);
-// A range receive of kind (SoundRange, MultiRange or DrumsRange): waits for total dumps of the
-// programs from instrument slot firstSource on, which go to PC slots from firstDestination on.
+// "Get All": awaits every item.
+void StartGetAll();
+// A range receive of kind (SoundRange, MultiRange or DrumsRange): awaits the total programs
+// from instrument slot firstSource on, which go to PC slots from firstDestination on.
 void StartRange(int kind, int firstSource, int firstDestination, int total);
-// Only the first total requests went out: waits for their answers alone, and ends at once when
+// Only the first total requests went out: awaits their answers alone, and ends at once when
 // they are all in.
 void ShortenTo(int total);
-// One dump counted toward the receive.
-void CountDump();
-// After each incoming message: the receive ends when Received equals Total.
+
+// Whether the receive under way awaits item (arrived already or not).
+bool Awaits(int item);
+// Where the dump of an awaited instrument slot goes in the PC memory.
+int DestinationOf(int slot);
+// A dump of item was stored: an awaited item counts the first time it comes; while no receive
+// is under way every dump counts; during a receive a dump it does not await does not count.
+// True when it counted.
+bool CountDump(int item);
+// After each incoming message: the receive ends when every awaited item has arrived.
 void EndIfComplete();
-// Nothing can answer any more (the ports closed, the requests failed): stops waiting.
+// The awaited items that have not arrived, in item order.
+std::vector<int> Missing();
+// Nothing can answer any more (the ports closed, the requests failed, the wait ran out): stops
+// waiting.
 void GiveUp();
 // Every field back to 0, as at start-up.
 void Reset();

@@ -13,6 +13,7 @@
 #include "app/ProgramList.h"
 #include "midi/MidiInCallback.h"
 #include "midi/RangeProgramTransfer.h"
+#include "midi/ReceiveWatch.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "ui/MessageBox.h"
@@ -21,7 +22,8 @@
 
 namespace {
 
-constexpr int GetAllDumps = 421;  // 1 global, 300 sounds, 100 multis, 20 drum maps
+constexpr int GetAllDumps =
+    BulkReceiveState::ItemCount;  // 1 global, 300 sounds, 100 multis, 20 drum maps
 constexpr int SetAllSteps = 420;  // the programs; the global dump follows at the end
 
 // What ProgramsMoved was before the Get All under way, for when it is given up.
@@ -181,18 +183,27 @@ void TForm1::BtnConnectClick(QObject*) {
 }
 
 void TForm1::BtnDisconnectClick(QObject*) {
-    // Nothing can answer any more: a receive still waiting is given up.
-    if (BulkReceiveState::Active) {
-        if (BulkReceiveState::Kind == GetAll)
-            ProgramsMoved = ProgramsMoved || programsMovedBeforeGetAll;
-        BulkReceiveState::GiveUp();
-    }
     // Nothing more can reach the instrument: a Set All under way ends now, not at its next tick.
     if (SendingAll) StopSetAll();
     if (midiIn) midiIn->closePort();
     if (midiOut) midiOut->closePort();
     DeviceId = 0;
+    // Nothing can answer any more: a receive still waiting ends.
+    if (BulkReceiveState::Active)
+        EndReceiveIncomplete();
+    else
+        UpdateControlStates();
+}
+
+void TForm1::EndReceiveIncomplete() {
+    if (!BulkReceiveState::Active) return;
+    const QString message = ReceiveWatch::MissingMessage();
+    if (BulkReceiveState::Kind == GetAll)
+        ProgramsMoved = ProgramsMoved || programsMovedBeforeGetAll;
+    BulkReceiveState::GiveUp();
+    ReceiveWatch::Stop();
     UpdateControlStates();
+    tolvar_ui::ShowMessageBox(this, tolvar_ui::MsgIcon::Warning, "Warning", message);
 }
 
 void TForm1::FormCloseQuery(QObject*, bool& CanClose) {
@@ -223,7 +234,7 @@ void TForm1::BtnGetGlobalsClick(QObject*) {
 
 void TForm1::BtnGetAllClick(QObject*) {
     if (BulkReceiveState::Active) return;
-    BulkReceiveState::StartGetAll(GetAllDumps);
+    BulkReceiveState::StartGetAll();
     programsMovedBeforeGetAll = ProgramsMoved;
     ProgramsMoved = false;
     ui->pgProgramList->setMaximum(GetAllDumps);
@@ -241,6 +252,7 @@ void TForm1::BtnGetAllClick(QObject*) {
         UpdateControlStates();
         throw;
     }
+    ReceiveWatch::Start();
 }
 
 void TForm1::BtnSetEditBufferClick(QObject*) {

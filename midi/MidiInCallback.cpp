@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "app/MainForm.h"
+#include "midi/ReceiveWatch.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "ui/ExceptionReport.h"
@@ -41,10 +42,6 @@ int RangeKindOf(int type) {
         default:
             return DrumsRange;
     }
-}
-
-bool RangeReceiveActive() {
-    return BulkReceiveState::Active != 0 && BulkReceiveState::Kind != GetAll;
 }
 
 // The memory-image slot a bank dump names, or -1 when it names no slot of the instrument.
@@ -127,30 +124,25 @@ void HandleProgramDump(const MidiMsg& msg, int type) {
     int slot = InstrumentSlot(type, bank, number);
     if (slot < 0) return;
 
-    bool counted = true;
-    if (RangeReceiveActive()) {
-        // A range receive puts the requested programs from the chosen destination on and
-        // counts only those; anything else is stored where it names and not counted.
-        const int offset = slot - BulkReceiveState::FirstSource;
-        if (BulkReceiveState::Kind == RangeKindOf(type) && offset >= 0 &&
-            offset < BulkReceiveState::Total) {
-            slot = BulkReceiveState::FirstDestination + offset;
-            if (slot >= SlotCount(type)) return;
-        } else {
-            counted = false;
-        }
+    // An awaited program goes where its receive puts it, each time it comes; anything else is
+    // stored where it names.
+    const int item = BulkReceiveState::ItemOf(RangeKindOf(type), slot);
+    if (BulkReceiveState::Awaits(item)) {
+        slot = BulkReceiveState::DestinationOf(slot);
+        if (slot < 0 || slot >= SlotCount(type)) return;
     }
 
-    if (counted) BulkReceiveState::CountDump();
     RavadEElement* element = SlotElement(type, slot);
     element->SetData(data);
+    if (BulkReceiveState::CountDump(item) && BulkReceiveState::Active) ReceiveWatch::DumpArrived();
     if (Form1) Form1->ShowStoredProgram(element);
 }
 
 void HandleGlobalDump(const MidiMsg& msg) {
     if (msg.size() != GlobalDumpLength || !BodyIsSevenBit(msg)) return;
     if (!ParseGlobalDump(msg)) return;
-    if (!RangeReceiveActive()) BulkReceiveState::CountDump();
+    if (BulkReceiveState::CountDump(BulkReceiveState::GlobalsItem) && BulkReceiveState::Active)
+        ReceiveWatch::DumpArrived();
     if (Form1) Form1->GlobalsToControls();
 }
 
@@ -177,6 +169,7 @@ void HandleMidiMessage(const MidiMsg& msg) {
     }
 
     BulkReceiveState::EndIfComplete();
+    if (!BulkReceiveState::Active) ReceiveWatch::Stop();
     if (!Form1) return;
     Form1->UpdateControlStates();
     if (BulkReceiveState::Active == 1) Form1->ShowReceiveProgress(BulkReceiveState::Received);
@@ -257,4 +250,5 @@ void ResetMidiInState() {
         queue.clear();
     }
     BulkReceiveState::Reset();
+    ReceiveWatch::Stop();
 }

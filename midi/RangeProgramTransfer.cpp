@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "midi/BulkReceiveState.h"
+#include "midi/ReceiveWatch.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
@@ -262,10 +263,12 @@ void TFormRangeTransfer::RunReceive(int m) {
         } catch (...) {
             // Wait only for the answers to the requests that went out.
             BulkReceiveState::ShortenTo(j);
+            ReceiveWatch::Start();
             throw;
         }
         PauseUiThread(QueryInterval);
     }
+    ReceiveWatch::Start();
 }
 
 void TFormRangeTransfer::RunSend(int m) {

@@ -3,14 +3,24 @@
 // the independent model of what a valid dump may change: it gets the same messages and must end
 // up with the same memory.
 //
-// Input: device id; program page and bank tab the list shows; then messages, each as two length
-// bytes (11 bits of length; flag 0x80 of the second byte repairs checksum and end byte, flag
-// 0x40 writes the frame header) followed by the message bytes.
+// Input: device id (flag 0x80: a range receive runs); program page and bank tab the list shows;
+// with the flag, 12 bytes for the range receive: its type, first slot, length (1 to 8) and
+// destination (two bytes) as chosen in "Get Programs...", then one byte per requested program
+// for how the instrument's answer comes (low 2 bits: lost, once, twice or three times; 0x04:
+// after the messages instead of before them); then messages, each as two length bytes (11 bits
+// of length; flag 0x80 of the second byte repairs checksum and end byte, flag 0x40 writes the
+// frame header) followed by the message bytes.
 //
-// Invariants after each input: the instrument's banks, edit buffers and global block equal the
-// model's; the computer-only banks are untouched; every stored byte is 7-bit; every element's
-// name and category match its data; each valid bank or global dump was counted once; the list
-// shows every row's stored name and category; no receive is left active.
+// The model of where a dump goes: a valid dump is stored at the slot it names, except that while
+// a range receive awaits a program (from its start until every program it requested has come)
+// each dump of it goes to the program's destination slot.
+//
+// Invariants after each input: every program slot and edit buffer and the global block equal
+// the model's; every stored byte is 7-bit; every element's name and category match its data;
+// without a range receive each valid bank or global dump was counted once, with one each
+// requested program that came, once, and the bank and global dumps after it ended; a range receive
+// ends when all its programs came, and one still waiting ends with one message naming how many are
+// missing; the list shows every row's stored name and category; no receive is left active.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
@@ -26,13 +36,19 @@
 #include <string>
 #include <vector>
 
+#include <QComboBox>
+#include <QPushButton>
+
 #include "app/MainForm.h"
 #include "midi/MidiInCallback.h"
+#include "midi/RangeProgramTransfer.h"
+#include "midi/ReceiveWatch.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/support/MidiPortDouble.h"
+#include "tests/support/TestHooks.h"
 #include "tools/sim/SimInstrument.h"
 
 using ravadesim::SimInstrument;
@@ -44,8 +60,14 @@ namespace {
 
 constexpr std::size_t MaxMessages = 48;
 
+constexpr int MaxRange = 8;
+constexpr std::size_t RangeBytes = 5 + MaxRange;
+
 MidiInDouble* in = nullptr;
+MidiOutDouble* out = nullptr;
 TForm1* form = nullptr;
+tolvar_ui::ScriptedMessageBoxes* boxes = nullptr;
+TFormRangeTransfer* rangeDialogs[3] = {nullptr, nullptr, nullptr};
 SimInstrument* sim = nullptr;
 QTabWidget* programPage = nullptr;
 QTabBar* bankTab = nullptr;
@@ -98,14 +120,6 @@ void CheckElement(const RavadEElement& e) {
               "category does not match the data");
 }
 
-std::vector<MidiMsg> ComputerOnlyBanks() {
-    std::vector<MidiMsg> out;
-    for (int i = 300; i < SoundCount; ++i) out.push_back(Sounds[i].Data());
-    for (int i = 100; i < MultiCount; ++i) out.push_back(Multis[i].Data());
-    for (int i = 20; i < DrumMapCount; ++i) out.push_back(DrumMaps[i].Data());
-    return out;
-}
-
 bool ProcessEventsUntilDrained() {
     QElapsedTimer timer;
     timer.start();
@@ -116,6 +130,86 @@ bool ProcessEventsUntilDrained() {
         if (PendingMidiMessages() != 0) DrainMidiInQueue();
     }
     return true;
+}
+
+// Every program slot of the PC memory, by type.
+std::vector<MidiMsg>* AllSlots() {
+    static std::vector<MidiMsg> memory[3];
+    return memory;
+}
+
+std::vector<MidiMsg> Snapshot(SimType type) {
+    std::vector<MidiMsg> data;
+    const int count = type == SimType::Sound   ? SoundCount
+                      : type == SimType::Multi ? MultiCount
+                                               : DrumMapCount;
+    for (int i = 0; i < count; ++i) data.push_back(EditorSlot(type, i).Data());
+    return data;
+}
+
+struct RangeReceive {
+    bool on = false;
+    SimType type = SimType::Sound;
+    int first = 0, count = 0, destination = 0;
+    std::vector<bool> arrived;
+    int arrivedCount = 0;
+    int countedIdle = 0;  // bank and global dumps while no receive waits
+    bool waiting() const { return on && arrivedCount < count; }
+};
+
+// "Get Programs..." as the user runs it: the dialog of the type, its range and destination, then
+// Transfer. Returns the requests it sent.
+std::vector<MidiMsg> StartRangeReceive(RangeReceive& r, const uint8_t* bytes) {
+    const int kind = bytes[0] % 3;
+    r.on = true;
+    r.type = static_cast<SimType>(kind);
+    const int instrument = ravadesim::ProgramCount(r.type);
+    const int pc = static_cast<int>(AllSlots()[kind].size());
+    r.first = bytes[1] % instrument;
+    const int last = std::min(r.first + bytes[2] % MaxRange, instrument - 1);
+    r.destination = (bytes[3] | bytes[4] << 8) % pc;
+    r.count = std::min(last - r.first + 1, pc - r.destination);
+    r.arrived.assign(static_cast<std::size_t>(r.count), false);
+    r.arrivedCount = 0;
+
+    if (!rangeDialogs[kind]) {
+        rangeDialogs[kind] = new TFormRangeTransfer(form, kind, 1);
+        rangeDialogs[kind]->show();
+        rangeDialogs[kind]->hide();
+    }
+    TFormRangeTransfer& dialog = *rangeDialogs[kind];
+    dialog.findChild<QComboBox*>("cbSrcFirst")->setCurrentIndex(r.first);
+    dialog.findChild<QComboBox*>("cbSrcLast")->setCurrentIndex(last);
+    dialog.findChild<QComboBox*>("cbDestFirst")->setCurrentIndex(r.destination);
+    out->clearSent();
+    dialog.findChild<QPushButton*>("BitBtnTransfer")->click();
+    const std::vector<MidiMsg> requests = out->sent();
+    Check(static_cast<int>(requests.size()) == r.count,
+          "the range receive sent the wrong requests");
+    Check(BulkReceiveState::Active == 1, "the range receive did not start");
+    return requests;
+}
+
+// Applies one delivered message to the model; slots are the expected PC memory.
+void Model(const MidiMsg& msg, RangeReceive& r) {
+    const ravadesim::SimStats before = sim->Stats();
+    sim->Receive(msg);
+    const ravadesim::SimStats& after = sim->Stats();
+    if (after.stored == before.stored || after.storedEdit != before.storedEdit) return;
+    if (!r.waiting()) ++r.countedIdle;
+    if (after.storedGlobal != before.storedGlobal) return;
+    const int kind = msg[4] - 0x10;
+    const SimType type = static_cast<SimType>(kind);
+    int slot = msg[5] * ravadesim::BankSize(type) + msg[6];
+    if (r.waiting() && type == r.type && slot >= r.first && slot < r.first + r.count) {
+        const std::size_t j = static_cast<std::size_t>(slot - r.first);
+        if (!r.arrived[j]) {
+            r.arrived[j] = true;
+            ++r.arrivedCount;
+        }
+        slot = r.destination + slot - r.first;
+    }
+    AllSlots()[kind][static_cast<std::size_t>(slot)].assign(msg.begin() + 7, msg.end() - 2);
 }
 
 std::vector<MidiMsg> Messages(const uint8_t* data, std::size_t size, unsigned char device) {
@@ -155,7 +249,12 @@ void TolvarFuzzInit() {
     auto inPort = std::make_unique<MidiInDouble>();
     in = inPort.get();
     midiIn = std::move(inPort);
-    midiOut = std::make_unique<MidiOutDouble>();
+    auto outPort = std::make_unique<MidiOutDouble>();
+    out = outPort.get();
+    midiOut = std::move(outPort);
+    boxes = new tolvar_ui::ScriptedMessageBoxes;  // answers every box at once
+    PauseUiThread = [](int) {};
+    ReceiveWatch::SilenceMs = 24 * 3600 * 1000;  // an input ends a stalled receive itself
     form = new TForm1;
     form->show();
     form->FormActivate();
@@ -171,44 +270,84 @@ void TolvarFuzzInit() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
     const unsigned char device = data[0] & 0x7F;
+    const bool withRange = (data[0] & 0x80) != 0 && size >= 2 + RangeBytes;
     const int page = data[1] % 3;
     const int tab = (data[1] / 3) % 4;
     if (programPage->currentIndex() != page) programPage->setCurrentIndex(page);
     if (tab < bankTab->count() && bankTab->currentIndex() != tab) bankTab->setCurrentIndex(tab);
-    const std::vector<MidiMsg> messages = Messages(data + 2, size - 2, device);
+    const std::size_t skip = 2 + (withRange ? RangeBytes : 0);
+    const std::vector<MidiMsg> messages = Messages(data + skip, size - skip, device);
 
     // The model starts from the editor's state.
     DeviceId = device;
     sim->SetDevice(device);
-    std::vector<MidiMsg> before;
-    ForEachInstrumentSlot([&](SimType type, int slot) {
-        before.push_back(EditorSlot(type, slot).Data());
-        ModelSlot(type, slot) = before.back();
-    });
+    ForEachInstrumentSlot(
+        [&](SimType type, int slot) { ModelSlot(type, slot) = EditorSlot(type, slot).Data(); });
     sim->Global().assign(GlobalParams, GlobalParams + GlobalParamsSize);
-    sim->ResetStats();
-    const std::vector<MidiMsg> computerOnly = ComputerOnlyBanks();
+    for (SimType type : {SimType::Sound, SimType::Multi, SimType::Drums})
+        AllSlots()[static_cast<int>(type)] = Snapshot(type);
+    const std::vector<MidiMsg> slotsBefore[3] = {AllSlots()[0], AllSlots()[1], AllSlots()[2]};
     ResetMidiInState();
+    boxes->shown.clear();
 
-    in->deliverAll(messages);
+    // The range receive's requests, answered by the model instrument as planned; the answers
+    // come before or after the input's messages.
+    RangeReceive range;
+    std::vector<MidiMsg> stream;
+    std::vector<MidiMsg> late;
+    if (withRange) {
+        const std::vector<MidiMsg> requests = StartRangeReceive(range, data + 2);
+        for (std::size_t j = 0; j < requests.size(); ++j) {
+            const uint8_t plan = data[2 + 5 + j];
+            std::vector<MidiMsg>& to = plan & 0x04 ? late : stream;
+            for (const MidiMsg& answer : sim->Receive(requests[j]))
+                for (int copy = 0; copy < (plan & 0x03); ++copy) to.push_back(answer);
+        }
+    }
+    stream.insert(stream.end(), messages.begin(), messages.end());
+    stream.insert(stream.end(), late.begin(), late.end());
+    sim->ResetStats();
+
+    in->deliverAll(stream);
     Check(in->waitDelivered(std::chrono::seconds(10)), "the port double did not deliver");
     Check(ProcessEventsUntilDrained(), "the handler did not take every message");
-    for (const MidiMsg& msg : messages) sim->Receive(msg);
+    for (const MidiMsg& msg : stream) Model(msg, range);
 
-    std::size_t index = 0;
-    ForEachInstrumentSlot([&](SimType type, int slot) {
-        const RavadEElement& e = EditorSlot(type, slot);
-        Check(e.Data() == ModelSlot(type, slot), "a program differs from what the dumps allow");
-        // Elements the input did not touch were checked after an earlier input.
-        if (e.Data() != before[index++]) CheckElement(e);
-    });
+    for (int kind = 0; kind < 3; ++kind) {
+        const SimType type = static_cast<SimType>(kind);
+        const std::vector<MidiMsg>& expected = AllSlots()[kind];
+        for (std::size_t slot = 0; slot < expected.size(); ++slot) {
+            const RavadEElement& e = EditorSlot(type, static_cast<int>(slot));
+            Check(e.Data() == expected[slot], "a program is not where the dumps put it");
+            // Elements the input did not touch were checked after an earlier input.
+            if (e.Data() != slotsBefore[kind][slot]) CheckElement(e);
+        }
+        const RavadEElement& edit = EditorSlot(type, -1);
+        Check(edit.Data() == ModelSlot(type, -1), "an edit buffer differs from its dumps");
+        CheckElement(edit);
+    }
     Check(std::memcmp(GlobalParams, sim->Global().data(), GlobalParamsSize) == 0,
           "the global block differs from what the dumps allow");
-    Check(ComputerOnlyBanks() == computerOnly, "a computer-only program changed");
 
-    const auto& stats = sim->Stats();
-    Check(BulkReceiveState::Received == stats.stored - stats.storedEdit,
-          "valid bank and global dumps were not counted once each");
+    if (range.on) {
+        Check(BulkReceiveState::Received == range.arrivedCount + range.countedIdle,
+              "a requested program was not counted once");
+        Check(BulkReceiveState::Active == (range.waiting() ? 1 : 0),
+              "the range receive did not end when all its programs came");
+        Check(boxes->shown.empty(), "a message came before the receive ended");
+        if (range.waiting()) {
+            form->EndReceiveIncomplete();
+            Check(boxes->shown.size() == 1, "a receive ended short without one message");
+            const QString start = QString("Get Programs ended with %1 of %2 dumps missing: ")
+                                      .arg(range.count - range.arrivedCount)
+                                      .arg(range.count);
+            Check(boxes->shown[0].text.startsWith(start), "the message counts wrong");
+        }
+    } else {
+        const auto& stats = sim->Stats();
+        Check(BulkReceiveState::Received == stats.stored - stats.storedEdit,
+              "valid bank and global dumps were not counted once each");
+    }
     Check(BulkReceiveState::Active == 0, "a receive was left active");
 
     for (int row = 0; row < list->topLevelItemCount(); ++row) {
@@ -262,6 +401,39 @@ void TolvarFuzzSeeds(tolvar_fuzz::Seeds& seeds) {
         framed(input, global);
         seeds.Add(input);
     }
+    // Range receives: A006..A009 into t013 with A007 answered twice and A008 sent early on its
+    // own; multis with one answer lost; drum maps answered late, after a repeat of the first.
+    struct RangeSeed {
+        Type type;
+        unsigned char first, length;
+        int destination;
+        std::vector<unsigned char> plans;
+        std::vector<int> extra;  // slots dumped on the instrument's own account first
+    };
+    const RangeSeed ranges[] = {
+        {Type::Sound, 5, 3, 312, {1, 2, 1, 1}, {7, 9}},
+        {Type::Multi, 95, 7, 190, {1, 1, 0, 1, 1}, {}},
+        {Type::Drums, 2, 2, 39, {5, 6, 4}, {2}},
+    };
+    for (const RangeSeed& r : ranges) {
+        Bytes input{static_cast<unsigned char>(0x80 | device),
+                    0,
+                    static_cast<unsigned char>(r.type),
+                    r.first,
+                    r.length,
+                    static_cast<unsigned char>(r.destination & 0xFF),
+                    static_cast<unsigned char>(r.destination >> 8)};
+        for (int j = 0; j < MaxRange; ++j)
+            input.push_back(j < static_cast<int>(r.plans.size()) ? r.plans[j] : 1);
+        for (int slot : r.extra) {
+            const int bank = slot / BankSize(r.type);
+            framed(input, ProgramDump(device, r.type, static_cast<unsigned char>(bank),
+                                      static_cast<unsigned char>(slot % BankSize(r.type)),
+                                      InitialProgram(r.type, slot + 1)));
+        }
+        seeds.Add(input);
+    }
+
     Bytes stray{device, 1};
     framed(stray, {0xF8});
     framed(stray, {0x90, 60, 100});

@@ -111,33 +111,37 @@ public:
     static int GlobalSeed() { return 77; }
 
     bool answering = true;
+    // Sees each answer before it goes out, and may repeat, drop or add dumps.
+    std::function<void(std::vector<MidiMsg>& dumps)> alter;
 
 private:
     void Answer(const MidiMsg& m) {
         if (!answering || m.size() < 6 || m[0] != 0xF0 || m[1] != 0x3E) return;
         const unsigned char device = m[3];
         const unsigned char id = m[4];
+        std::vector<MidiMsg> dumps;
         if (id == 0x04) {
-            ports.in().deliver(GlobalDumpMsg(GlobalSeed(), device));
-            return;
-        }
-        if (id > 0x02 || m.size() != 8) return;
-        const unsigned char dumpId = static_cast<unsigned char>(0x10 + id);
-        const unsigned char bank = m[5];
-        const unsigned char number = m[6];
-        if (bank == 0x20) {
-            ports.in().deliver(ProgramDump(dumpId, 0x20, 0, EditSeed(dumpId), device));
-        } else if (bank == 0x10) {
-            const int count = id == 0 ? 300 : id == 1 ? 100 : 20;
-            for (int s = 0; s < count; ++s) {
-                const unsigned char b = static_cast<unsigned char>(id == 0 ? s / 100 : 0);
-                const unsigned char n = static_cast<unsigned char>(id == 0 ? s % 100 : s);
-                ports.in().deliver(ProgramDump(dumpId, b, n, Seed(dumpId, s), device));
+            dumps.push_back(GlobalDumpMsg(GlobalSeed(), device));
+        } else if (id <= 0x02 && m.size() == 8) {
+            const unsigned char dumpId = static_cast<unsigned char>(0x10 + id);
+            const unsigned char bank = m[5];
+            const unsigned char number = m[6];
+            if (bank == 0x20) {
+                dumps.push_back(ProgramDump(dumpId, 0x20, 0, EditSeed(dumpId), device));
+            } else if (bank == 0x10) {
+                const int count = id == 0 ? 300 : id == 1 ? 100 : 20;
+                for (int s = 0; s < count; ++s) {
+                    const unsigned char b = static_cast<unsigned char>(id == 0 ? s / 100 : 0);
+                    const unsigned char n = static_cast<unsigned char>(id == 0 ? s % 100 : s);
+                    dumps.push_back(ProgramDump(dumpId, b, n, Seed(dumpId, s), device));
+                }
+            } else {
+                const int slot = id == 0 ? bank * 100 + number : number;
+                dumps.push_back(ProgramDump(dumpId, bank, number, Seed(dumpId, slot), device));
             }
-        } else {
-            const int slot = id == 0 ? bank * 100 + number : number;
-            ports.in().deliver(ProgramDump(dumpId, bank, number, Seed(dumpId, slot), device));
         }
+        if (alter) alter(dumps);
+        ports.in().deliverAll(std::move(dumps));
     }
 
     ScopedMidiDoubles& ports;

@@ -1,6 +1,8 @@
 // The bulk receive record's steps: how a receive starts, counts, ends and is given up.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "midi/BulkReceiveState.h"
 
 namespace {
@@ -31,26 +33,98 @@ protected:
 
 }  // namespace
 
-TEST_F(BulkReceive, GetAllEndsWithTheDumpThatReachesTheTotal) {
+using BulkReceiveState::ItemOf;
+
+TEST_F(BulkReceive, GetAllAwaitsEveryItemOnceAndEndsWithTheLast) {
     BulkReceiveState::StartRange(MultiRange, 4, 7, 2);
-    BulkReceiveState::CountDump();
-    BulkReceiveState::StartGetAll(3);  // a new start forgets everything before
-    EXPECT_EQ(Now(), (Fields{1, GetAll, 0, 0, 0, 3}));
-    for (int i = 1; i <= 2; ++i) {
-        BulkReceiveState::CountDump();
+    BulkReceiveState::CountDump(ItemOf(MultiRange, 4));
+    BulkReceiveState::StartGetAll();  // a new start forgets everything before
+    EXPECT_EQ(Now(), (Fields{1, GetAll, 0, 0, 0, 421}));
+    for (int item = 0; item < BulkReceiveState::ItemCount - 1; ++item) {
+        ASSERT_TRUE(BulkReceiveState::Awaits(item)) << item;
+        ASSERT_TRUE(BulkReceiveState::CountDump(item)) << item;
+        ASSERT_FALSE(BulkReceiveState::CountDump(item)) << item;  // the same again
         BulkReceiveState::EndIfComplete();
-        EXPECT_EQ(Now(), (Fields{1, GetAll, 0, 0, i, 3}));
     }
-    BulkReceiveState::CountDump();
+    EXPECT_EQ(Now(), (Fields{1, GetAll, 0, 0, 420, 421}));
+    EXPECT_EQ(BulkReceiveState::Missing(), std::vector<int>{420});
+    EXPECT_EQ(BulkReceiveState::DestinationOf(123), 123);
+    BulkReceiveState::CountDump(420);
     BulkReceiveState::EndIfComplete();
-    EXPECT_EQ(Now(), (Fields{0, GetAll, 0, 0, 3, 3}));
+    EXPECT_EQ(Now(), (Fields{0, GetAll, 0, 0, 421, 421}));
+    EXPECT_TRUE(BulkReceiveState::Missing().empty());
 }
 
 TEST_F(BulkReceive, RangeReceiveRecordsWhereItsProgramsComeFromAndGo) {
     BulkReceiveState::StartRange(DrumsRange, 5, 30, 4);
     EXPECT_EQ(Now(), (Fields{1, DrumsRange, 5, 30, 0, 4}));
+    for (int slot = 0; slot < 20; ++slot)
+        EXPECT_EQ(BulkReceiveState::Awaits(ItemOf(DrumsRange, slot)), slot >= 5 && slot <= 8)
+            << slot;
+    EXPECT_FALSE(BulkReceiveState::Awaits(ItemOf(MultiRange, 6)));
+    EXPECT_FALSE(BulkReceiveState::Awaits(BulkReceiveState::GlobalsItem));
+    EXPECT_EQ(BulkReceiveState::DestinationOf(7), 32);
     BulkReceiveState::EndIfComplete();
     EXPECT_EQ(BulkReceiveState::Active, 1);
+}
+
+// Sounds A006 to A009 (slots 5 to 8): what counts, and when the receive ends.
+TEST_F(BulkReceive, RangeReceiveCountsEachAwaitedProgramOnce) {
+    const int sound6 = ItemOf(SoundRange, 6);
+    struct Case {
+        const char* what;
+        std::vector<int> items;
+        int received, active;
+        std::vector<int> missing;
+    } cases[] = {
+        {"nothing yet", {}, 0, 1, {6, 7, 8, 9}},
+        {"one twice", {sound6, sound6}, 1, 1, {6, 8, 9}},
+        {"outside the range",
+         {ItemOf(SoundRange, 4), ItemOf(SoundRange, 9), ItemOf(MultiRange, 6),
+          BulkReceiveState::GlobalsItem},
+         0,
+         1,
+         {6, 7, 8, 9}},
+        {"all, one twice",
+         {ItemOf(SoundRange, 8), sound6, ItemOf(SoundRange, 5), sound6, ItemOf(SoundRange, 7)},
+         4,
+         0,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BulkReceiveState::StartRange(SoundRange, 5, 12, 4);
+        for (int item : c.items) {
+            BulkReceiveState::CountDump(item);
+            BulkReceiveState::EndIfComplete();
+        }
+        EXPECT_EQ(BulkReceiveState::Received, c.received);
+        EXPECT_EQ(BulkReceiveState::Active, c.active);
+        std::vector<int> missing;  // as slot numbers from 1
+        for (int item : BulkReceiveState::Missing())
+            missing.push_back(item - BulkReceiveState::FirstSoundItem + 1);
+        EXPECT_EQ(missing, c.missing);
+    }
+}
+
+TEST_F(BulkReceive, DumpsCountWhileNoReceiveWaits) {
+    BulkReceiveState::CountDump(ItemOf(SoundRange, 3));
+    BulkReceiveState::CountDump(ItemOf(SoundRange, 3));
+    BulkReceiveState::CountDump(BulkReceiveState::GlobalsItem);
+    EXPECT_EQ(Now(), (Fields{0, 0, 0, 0, 3, 0}));
+}
+
+TEST_F(BulkReceive, ItemsAreNamedAsTheirSlots) {
+    using BulkReceiveState::ItemName;
+    EXPECT_EQ(ItemName(BulkReceiveState::GlobalsItem), "Globals");
+    EXPECT_EQ(ItemName(ItemOf(SoundRange, 0)), "A001");
+    EXPECT_EQ(ItemName(ItemOf(SoundRange, 16)), "A017");
+    EXPECT_EQ(ItemName(ItemOf(SoundRange, 199)), "B100");
+    EXPECT_EQ(ItemName(ItemOf(SoundRange, 299)), "C100");
+    EXPECT_EQ(ItemName(ItemOf(MultiRange, 4)), "M005");
+    EXPECT_EQ(ItemName(ItemOf(DrumsRange, 19)), "D020");
+    EXPECT_EQ(ItemOf(SoundRange, 300), -1);
+    EXPECT_EQ(ItemOf(DrumsRange, 20), -1);
 }
 
 TEST_F(BulkReceive, ShortenedReceiveEndsAtOnceWhenItsAnswersAreIn) {
@@ -60,18 +134,20 @@ TEST_F(BulkReceive, ShortenedReceiveEndsAtOnceWhenItsAnswersAreIn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.counted << " counted, " << c.shortenTo << " sent");
         BulkReceiveState::StartRange(SoundRange, 0, 0, 10);
-        for (int i = 0; i < c.counted; ++i) BulkReceiveState::CountDump();
+        for (int i = 0; i < c.counted; ++i) BulkReceiveState::CountDump(ItemOf(SoundRange, i));
         BulkReceiveState::ShortenTo(c.shortenTo);
         EXPECT_EQ(BulkReceiveState::Active, c.active);
         EXPECT_EQ(BulkReceiveState::Total, c.shortenTo);
+        EXPECT_FALSE(BulkReceiveState::Awaits(ItemOf(SoundRange, c.shortenTo)));
     }
 }
 
 TEST_F(BulkReceive, GiveUpStopsWaitingAndResetClearsAll) {
-    BulkReceiveState::StartGetAll(421);
-    BulkReceiveState::CountDump();
+    BulkReceiveState::StartGetAll();
+    BulkReceiveState::CountDump(BulkReceiveState::GlobalsItem);
     BulkReceiveState::GiveUp();
     EXPECT_EQ(Now(), (Fields{0, GetAll, 0, 0, 1, 421}));
+    EXPECT_TRUE(BulkReceiveState::Missing().empty());
     BulkReceiveState::Reset();
     EXPECT_EQ(Now(), (Fields{0, 0, 0, 0, 0, 0}));
 }

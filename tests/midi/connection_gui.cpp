@@ -31,7 +31,7 @@ TEST_F(ControlStates, FollowPortsReceiveSetAllAndMovedPrograms) {
         if (f.in) ports.in().openPort(0, "RtMidi Input");
         if (f.out) ports.out().openPort(0, "RtMidi Output");
         BulkReceiveState::Reset();
-        if (f.active) BulkReceiveState::StartGetAll(421);
+        if (f.active) BulkReceiveState::StartGetAll();
         form->SendingAll = f.sending;
         form->ProgramsMoved = f.moved;
         Progress()->setMaximum(421);

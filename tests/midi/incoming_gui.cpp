@@ -133,9 +133,9 @@ TEST_F(Incoming, MessagesThatStoreNothingStillRunTheCommonSteps) {
     for (const auto& [what, message] : cases) {
         SCOPED_TRACE(what);
         ResetMidiInState();
-        BulkReceiveState::StartGetAll(421);
-        BulkReceiveState::CountDump();
-        BulkReceiveState::CountDump();
+        BulkReceiveState::StartGetAll();
+        BulkReceiveState::CountDump(BulkReceiveState::GlobalsItem);
+        BulkReceiveState::CountDump(BulkReceiveState::FirstSoundItem);
         Progress()->setMaximum(421);
         Progress()->setValue(0);
         Button("BtnGetAll")->setEnabled(true);

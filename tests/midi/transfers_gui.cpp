@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "app/ProgramList.h"
+#include "midi/ReceiveWatch.h"
 #include "tests/midi/ExchangeFixture.h"
 #include "tests/support/UserInput.h"
 
@@ -42,11 +43,57 @@ protected:
         Connect();
         ports.out().clearSent();
     }
+    void TearDown() override {
+        ReceiveWatch::SilenceMs = savedSilence;
+        FormTest::TearDown();
+    }
     void ShowPage(int page) {
         Named<QTabWidget>(*form, "ProgramPage")->setCurrentIndex(page);
         form->FormActivate();
     }
+    // A shorter wait before a stalled receive acts, long enough that the instrument double's
+    // answers always come first.
+    void ShortWaits() {
+        ReceiveWatch::SilenceMs = 500;
+        QueryInterval = 20;
+    }
+    // Gets A006..A009 into t013..t016 from the sound page, as the user does.
+    void GetSoundsA006ToA009IntoT013() {
+        ShowPage(0);
+        ui.modals.handlers.push_back([&](QDialog& d) {
+            Named<QComboBox>(d, "cbSrcFirst")->setCurrentIndex(5);
+            Named<QComboBox>(d, "cbSrcLast")->setCurrentIndex(8);
+            Named<QComboBox>(d, "cbDestFirst")->setCurrentIndex(312);
+            Named<QPushButton>(d, "BitBtnTransfer")->click();
+            Named<QPushButton>(d, "BitBtnCancel")->click();
+        });
+        Button("BtnGetProgramRange")->click();
+    }
+    bool WaitForTheEnd() {
+        return ProcessEventsUntil([] { return BulkReceiveState::Active == 0; }, 20000);
+    }
+    std::vector<QString> Boxes() const {
+        std::vector<QString> texts;
+        for (const auto& box : ui.boxes.shown) texts.push_back(box.text);
+        return texts;
+    }
+    void ExpectAllTransferButtons(bool enabled) {
+        for (const char* name :
+             {"BtnGetEditBuffer", "BtnGetProgramRange", "BtnGetGlobals", "BtnGetAll",
+              "BtnSetEditBuffer", "BtnSetGlobals", "BtnSetProgramRange", "BtnSetAll"})
+            EXPECT_EQ(Button(name)->isEnabled(), enabled) << name;
+    }
+
+    int savedSilence = ReceiveWatch::SilenceMs;
 };
+
+// The number (byte 6) of a program dump, -1 for a global dump.
+int DumpNumber(const MidiMsg& dump) {
+    return dump[4] == 0x14 ? -1 : dump[6];
+}
+bool IsDump(const MidiMsg& dump, unsigned char id, int bank, int number) {
+    return dump[4] == id && (id == 0x14 || (dump[5] == bank && dump[6] == number));
+}
 
 TEST_F(Transfers, GetEditBufferAsksForTheShownPagesBufferAndStoresTheAnswer) {
     FakeInstrument instrument(ports);
@@ -167,6 +214,10 @@ TEST_F(Transfers, LostDumpThenDisconnectEndsTheReceive) {
 
     Button("BtnDisconnect")->click();
     EXPECT_EQ(BulkReceiveState::Active, 0);
+    EXPECT_EQ(Boxes(), std::vector<QString>{"Get All ended with 400 of 421 dumps missing: A001, "
+                                            "A002, A003, A004, A005, A006, A007, A008, A009, "
+                                            "A010, ..."});
+    EXPECT_EQ(ui.boxes.shown[0].title, "Warning");
     EXPECT_TRUE(form->ProgramsMoved);  // as before the Get All that was given up
     EXPECT_EQ(Progress()->value(), 0);
     EXPECT_TRUE(Button("BtnConnect")->isEnabled());
@@ -398,6 +449,182 @@ TEST_F(Transfers, RangeReceiveStoresTheAnswersAfterTheDialog) {
         EXPECT_EQ(Sounds[120 + j].Data(), ProgramData(0x10, 120 + j));  // source slot untouched
     }
     EXPECT_TRUE(Button("BtnGetAll")->isEnabled());
+}
+
+// Sound page, "Get Programs...", A006 to A009 into t013 on: the instrument answers A007 twice,
+// and dumps of A008 and A010 come in on their own before the answers.
+TEST_F(Transfers, RangeReceivePlacesRepeatedAndUnsolicitedDumpsByTheRange) {
+    FakeInstrument instrument(ports);
+    bool first = true;
+    instrument.alter = [&](std::vector<MidiMsg>& dumps) {
+        if (first) {
+            first = false;
+            dumps.insert(dumps.begin(),
+                         {ProgramDump(0x10, 0, 9, 4001), ProgramDump(0x10, 0, 7, 4002)});
+        }
+        if (dumps.size() == 1 && dumps[0][6] == 6) dumps.push_back(dumps[0]);
+    };
+    ShowPage(0);
+    ui.modals.handlers.push_back([&](QDialog& d) {
+        Named<QComboBox>(d, "cbSrcFirst")->setCurrentIndex(5);
+        Named<QComboBox>(d, "cbSrcLast")->setCurrentIndex(8);
+        Named<QComboBox>(d, "cbDestFirst")->setCurrentIndex(312);
+        Named<QPushButton>(d, "BitBtnTransfer")->click();
+        Named<QPushButton>(d, "BitBtnCancel")->click();
+    });
+    Button("BtnGetProgramRange")->click();
+    ASSERT_EQ(ports.out().sentCount(), 4u);
+    ASSERT_TRUE(ProcessEventsUntil([] { return BulkReceiveState::Active == 0; }, 10000));
+    ASSERT_TRUE(ports.in().waitDelivered());
+    ASSERT_TRUE(ProcessEventsUntil([] { return PendingMidiMessages() == 0; }));
+
+    // Every chosen program is at its destination, the one sent early replaced by the answer.
+    for (int j = 0; j < 4; ++j)
+        EXPECT_EQ(Sounds[312 + j].Data(), ProgramData(0x10, FakeInstrument::Seed(0x10, 5 + j)))
+            << j;
+    // The slots of the range keep what they held; the dump outside it went where it names.
+    for (int slot = 5; slot <= 8; ++slot)
+        EXPECT_EQ(Sounds[slot].Data(), ProgramData(0x10, slot)) << slot;
+    EXPECT_EQ(Sounds[9].Data(), ProgramData(0x10, 4001));
+    EXPECT_EQ(BulkReceiveState::Received, 4);
+    EXPECT_TRUE(Button("BtnGetProgramRange")->isEnabled());
+}
+
+TEST_F(Transfers, GetAllCountsRepeatedDumpsOnce) {
+    FakeInstrument instrument(ports);
+    instrument.alter = [](std::vector<MidiMsg>& dumps) {
+        if (dumps.size() == 1) dumps.push_back(dumps[0]);  // the global block twice
+        if (dumps.size() == 300) dumps.push_back(dumps[4]);
+        if (dumps.size() == 20) dumps.pop_back();  // D020 held back
+    };
+    Button("BtnGetAll")->click();
+    Settle();
+    EXPECT_EQ(BulkReceiveState::Received, 420);
+    EXPECT_EQ(BulkReceiveState::Active, 1);
+    EXPECT_EQ(Progress()->value(), 420);
+    EXPECT_FALSE(Button("BtnGetAll")->isEnabled());
+
+    Deliver({ProgramDump(0x12, 0, 19, FakeInstrument::Seed(0x12, 19))});
+    EXPECT_EQ(BulkReceiveState::Active, 0);
+    EXPECT_EQ(BulkReceiveState::Received, 421);
+    EXPECT_EQ(Progress()->value(), 0);
+    EXPECT_TRUE(Button("BtnGetAll")->isEnabled());
+}
+
+// A017 and M005 never come: each is asked for once more, then Get All ends and says so.
+TEST_F(Transfers, GetAllWithLostDumpsAsksAgainThenEndsWithTheMessage) {
+    ShortWaits();
+    FakeInstrument instrument(ports);
+    instrument.alter = [](std::vector<MidiMsg>& dumps) {
+        dumps.erase(std::remove_if(dumps.begin(), dumps.end(),
+                                   [](const MidiMsg& m) {
+                                       return IsDump(m, 0x10, 0, 16) || IsDump(m, 0x11, 0, 4);
+                                   }),
+                    dumps.end());
+    };
+    form->ProgramsMoved = true;
+    Button("BtnGetAll")->click();
+    ASSERT_TRUE(WaitForTheEnd());
+    const std::vector<MidiMsg> sent = ports.out().sent();
+    ASSERT_EQ(sent.size(), 6u);
+    EXPECT_EQ(sent[4], Request(0x00, 0, 16));
+    EXPECT_EQ(sent[5], Request(0x01, 0, 4));
+    EXPECT_EQ(Boxes(),
+              std::vector<QString>{"Get All ended with 2 of 421 dumps missing: A017, M005."});
+    EXPECT_EQ(BulkReceiveState::Received, 419);
+    EXPECT_EQ(Progress()->value(), 0);
+    EXPECT_TRUE(form->ProgramsMoved);  // the PC order still differs where nothing came
+    EXPECT_FALSE(Button("BtnSetAll")->isEnabled());
+    EXPECT_TRUE(Button("BtnGetAll")->isEnabled());
+    form->ProgramsMoved = false;
+    form->UpdateControlStates();
+    ExpectAllTransferButtons(true);
+    // Nothing more is asked for once it has ended.
+    ProcessEventsUntil([] { return false; }, 700);
+    EXPECT_EQ(ports.out().sentCount(), 6u);
+    EXPECT_EQ(ui.boxes.shown.size(), 1u);
+}
+
+// The global block and A017 are lost once: the repeated requests complete the receive.
+TEST_F(Transfers, GetAllCompletesWhenTheRepeatedRequestsAreAnswered) {
+    ShortWaits();
+    FakeInstrument instrument(ports);
+    int lost = 0;
+    instrument.alter = [&](std::vector<MidiMsg>& dumps) {
+        if (lost == 2) return;
+        dumps.erase(std::remove_if(dumps.begin(), dumps.end(),
+                                   [&](const MidiMsg& m) {
+                                       const bool lose =
+                                           IsDump(m, 0x14, 0, 0) || IsDump(m, 0x10, 0, 16);
+                                       lost += lose;
+                                       return lose;
+                                   }),
+                    dumps.end());
+    };
+    Button("BtnGetAll")->click();
+    ASSERT_TRUE(WaitForTheEnd());
+    const std::vector<MidiMsg> sent = ports.out().sent();
+    ASSERT_EQ(sent.size(), 6u);
+    EXPECT_EQ(sent[4], GlobalRequest);
+    EXPECT_EQ(sent[5], Request(0x00, 0, 16));
+    EXPECT_TRUE(ui.boxes.shown.empty());
+    EXPECT_EQ(BulkReceiveState::Received, 421);
+    EXPECT_EQ(Sounds[16].Data(), ProgramData(0x10, FakeInstrument::Seed(0x10, 16)));
+    const MidiMsg global = GlobalDumpMsg(FakeInstrument::GlobalSeed());
+    EXPECT_TRUE(std::equal(GlobalParams, GlobalParams + GlobalParamsSize, global.begin() + 5));
+    ExpectAllTransferButtons(true);
+}
+
+// With more than 20 missing (the instrument is off) nothing is asked for again.
+TEST_F(Transfers, GetAllWithoutAnswerEndsWithoutAskingAgain) {
+    ShortWaits();
+    Button("BtnGetAll")->click();
+    ASSERT_TRUE(WaitForTheEnd());
+    EXPECT_EQ(ports.out().sentCount(), 4u);
+    EXPECT_EQ(Boxes(), std::vector<QString>{"Get All ended with 421 of 421 dumps missing: "
+                                            "Globals, A001, A002, A003, A004, A005, A006, A007, "
+                                            "A008, A009, ..."});
+    ExpectAllTransferButtons(true);
+}
+
+// A008 never comes: it is asked for once more, then the receive ends and its slot t015 keeps
+// what it held.
+TEST_F(Transfers, RangeReceiveWithALostDumpEndsWithTheMessage) {
+    ShortWaits();
+    FakeInstrument instrument(ports);
+    instrument.alter = [](std::vector<MidiMsg>& dumps) {
+        if (!dumps.empty() && IsDump(dumps[0], 0x10, 0, 7)) dumps.clear();
+    };
+    GetSoundsA006ToA009IntoT013();
+    ASSERT_TRUE(WaitForTheEnd());
+    const std::vector<MidiMsg> sent = ports.out().sent();
+    ASSERT_EQ(sent.size(), 5u);
+    EXPECT_EQ(sent[4], Request(0x00, 0, 7));
+    EXPECT_EQ(Boxes(), std::vector<QString>{"Get Programs ended with 1 of 4 dumps missing: A008."});
+    EXPECT_EQ(Sounds[314].Data(), ProgramData(0x10, 314));
+    EXPECT_EQ(Sounds[315].Data(), ProgramData(0x10, FakeInstrument::Seed(0x10, 8)));
+    ExpectAllTransferButtons(true);
+}
+
+TEST_F(Transfers, DisconnectEndsARangeReceiveAtOnce) {
+    FakeInstrument instrument(ports);
+    instrument.alter = [](std::vector<MidiMsg>& dumps) {
+        if (!dumps.empty() && DumpNumber(dumps[0]) >= 7) dumps.clear();
+    };
+    GetSoundsA006ToA009IntoT013();
+    Settle();
+    ASSERT_EQ(BulkReceiveState::Active, 1);
+    Button("BtnDisconnect")->click();
+    EXPECT_EQ(BulkReceiveState::Active, 0);
+    EXPECT_EQ(Boxes(),
+              std::vector<QString>{"Get Programs ended with 2 of 4 dumps missing: A008, A009."});
+    EXPECT_TRUE(Button("BtnConnect")->isEnabled());
+    Connect();
+    ExpectAllTransferButtons(true);
+    // A late answer is an unsolicited dump now.
+    Deliver({ProgramDump(0x10, 0, 7, 5005)});
+    EXPECT_EQ(Sounds[7].Data(), ProgramData(0x10, 5005));
+    EXPECT_EQ(Sounds[314].Data(), ProgramData(0x10, 314));
 }
 
 // The sound test: three note-ons with their pauses, then the three releases.
