@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include <signal.h>
 #include <QApplication>
 #include <QEventLoop>
 
@@ -13,6 +14,15 @@
 #include "tables/Globals.h"
 #include "ui/ExceptionReport.h"
 #include "ui/VisualStyle.h"
+
+void SetUpProcess() {
+    // By default SIGXFSZ ends the process, unsaved edits and all; ignored, the write returns
+    // EFBIG and the save reports its failure.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, nullptr);
+}
 
 void ConstructProgramObjects() {
     // Destroyed after the tables, the memory image and the port objects, so built before them.
@@ -89,6 +99,7 @@ int RunEditor(QApplication& app, std::unique_ptr<TForm1>& mainWindow,
 }
 
 int RunApplication(int argc, char** argv) {
+    SetUpProcess();
     tolvar_ui::TolvarApplication app(argc, argv);
     std::unique_ptr<TForm1> mainWindow;
     try {
