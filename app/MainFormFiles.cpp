@@ -64,7 +64,14 @@ bool LoadSingle(TForm1* form, tolvar_ui::FileDialog& dialog, Program& target) {
 }  // namespace
 
 void TForm1::SaveOrReport(const QString& fileName, const std::function<bool(FILE*)>& write) {
-    if (SaveFileSafely(QFile::encodeName(fileName).toStdString(), write)) return;
+    SaveError error = SaveError::None;
+    if (SaveFileSafely(QFile::encodeName(fileName).toStdString(), write, &error)) return;
+    if (error == SaveError::WriteProtected) {
+        tolvar_ui::ShowError(this, QStringLiteral("Could not write the file \"%1\".\nThe file is "
+                                                  "write-protected; it is unchanged.")
+                                       .arg(fileName));
+        return;
+    }
     tolvar_ui::ShowError(this, QStringLiteral("Could not write the file \"%1\".\nThe old file, if "
                                               "there was one, is unchanged.")
                                    .arg(fileName));

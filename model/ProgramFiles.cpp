@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "model/ravadEGlobal.h"
@@ -94,13 +95,34 @@ const char* BankFileTypeText(int elementType) {
     }
 }
 
-bool SaveFileSafely(const std::string& path, const std::function<bool(FILE*)>& write) {
-    std::string temp = FolderOf(path) + "/.tolvar-save-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    // A replaced file keeps its permissions; a new one gets those "wb" would give it.
+bool SaveFileSafely(const std::string& path, const std::function<bool(FILE*)>& write,
+                    SaveError* error) {
+    const auto fail = [error](SaveError why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (error) *error = SaveError::None;
+    // Renaming over a link would put a file in its place; the file it names is replaced.
+    std::string target = path;
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        char* real = ::realpath(path.c_str(), nullptr);
+        if (!real) return fail(SaveError::Failed);
+        target = real;
+        std::free(real);
+    }
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists) {
+        if (!S_ISREG(st.st_mode)) return fail(SaveError::Failed);
+        if (::access(target.c_str(), W_OK) != 0 || !(st.st_mode & S_IWUSR))
+            return fail(SaveError::WriteProtected);
+    }
+    std::string temp = FolderOf(target) + "/.tolvar-save-XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return fail(SaveError::Failed);
+    // A replaced file keeps its permissions; a new one gets those "wb" would give it.
+    if (exists) {
         (void)::fchmod(fd, st.st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);
@@ -111,16 +133,19 @@ bool SaveFileSafely(const std::string& path, const std::function<bool(FILE*)>& w
     if (!file) {
         ::close(fd);
         ::unlink(temp.c_str());
-        return false;
+        return fail(SaveError::Failed);
     }
     bool ok = write(file);
     ok = std::fflush(file) == 0 && ok;
     ok = !std::ferror(file) && ok;
     ok = ::fsync(fd) == 0 && ok;
     ok = std::fclose(file) == 0 && ok;
-    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return fail(SaveError::Failed);
+    }
+    return true;
 }
 
 bool WriteSingleProgramFile(FILE* file, const RavadEElement& program) {

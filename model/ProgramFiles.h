@@ -48,10 +48,20 @@ const char* SingleFileTypeText(int elementType);
 const char* BankFileTypeText(int elementType);
 inline constexpr const char* AllFileTypeText = "ravadE All";
 
+enum class SaveError { None, WriteProtected, Failed };
+
 // Writes through a temporary file in the target's folder, flushed and synced, and renames it
 // over the target only when write returned true and every byte reached the disk; on any
-// failure the old file is left as it was and the result is false.
-bool SaveFileSafely(const std::string& path, const std::function<bool(FILE*)>& write);
+// failure the old file is left as it was and the result is false (why in *error, if given).
+// - A symbolic link is followed: the file it names is replaced, in that file's folder, and the
+//   link stays. A link to nothing is not written through.
+// - An existing file the user may not write is write-protected and not replaced. Root may
+//   write anything, so a file without its owner's write bit counts as protected for every
+//   user: chmod u-w protects a file the same way whoever saves.
+// - Only regular files are replaced.
+// - The target's name gets a new file: other hard links to the old one keep the old contents.
+bool SaveFileSafely(const std::string& path, const std::function<bool(FILE*)>& write,
+                    SaveError* error = nullptr);
 
 bool WriteSingleProgramFile(FILE* file, const RavadEElement& program);
 // The record at offset 40 into target; the header is not looked at.

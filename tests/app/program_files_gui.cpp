@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <QComboBox>
 #include <QDialog>
@@ -291,6 +292,21 @@ TEST_F(ProgramFiles, AFailedSaveShowsAnErrorAndLeavesTheOldFile) {
     ASSERT_EQ(scripted.boxes.shown.size(), 1u);
     EXPECT_EQ(scripted.boxes.shown[0].title, "Error");
     EXPECT_TRUE(scripted.boxes.shown[0].text.contains(QFile("all.mqa")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST_F(ProgramFiles, AWriteProtectedFileIsNotReplacedAndTheErrorSaysWhy) {
+    const Bytes old = Pattern(100, 1);
+    fixtures::WriteFile(File("ro.qsb"), old);
+    ASSERT_EQ(chmod(File("ro.qsb").c_str(), 0444), 0);
+    Answer("ro.qsb");
+    Click("BtnSaveBank");
+    EXPECT_EQ(fixtures::ReadFile(File("ro.qsb")), old);
+    ASSERT_EQ(scripted.boxes.shown.size(), 1u);
+    EXPECT_EQ(scripted.boxes.shown[0].title, "Error");
+    EXPECT_EQ(scripted.boxes.shown[0].text,
+              "Could not write the file \"" + QFile("ro.qsb") +
+                  "\".\nThe file is write-protected; it is unchanged.");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 

@@ -4,8 +4,11 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -392,6 +395,98 @@ TEST_F(Files, AReplacedFileKeepsItsPermissions) {
     struct stat st {};
     ASSERT_EQ(stat(Path("p.qss").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// Files in dir, hidden ones too: a temporary file left behind shows up here.
+std::vector<std::string> Entries(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(Files, AWriteProtectedFileIsNotReplaced) {
+    // 0444 for a user who owns the file, and for root; 0555 the same with execute bits; 0044
+    // leaves write to nobody and read to the others only.
+    for (const mode_t mode : {0444, 0555, 0044}) {
+        const Bytes old = Pattern(50, unsigned(mode));
+        fixtures::WriteFile(Path("ro.qss"), old);
+        ASSERT_EQ(chmod(Path("ro.qss").c_str(), mode), 0);
+        SaveError error = SaveError::None;
+        EXPECT_FALSE(SaveFileSafely(
+            Path("ro.qss"), [](FILE* f) { return std::fputs("new", f) >= 0; }, &error))
+            << std::oct << mode;
+        EXPECT_EQ(error, SaveError::WriteProtected) << std::oct << mode;
+        ASSERT_EQ(chmod(Path("ro.qss").c_str(), 0644), 0);
+        EXPECT_EQ(fixtures::ReadFile(Path("ro.qss")), old) << std::oct << mode;
+        EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"ro.qss"});
+    }
+    // Writable again, it is replaced.
+    SaveError error = SaveError::WriteProtected;
+    EXPECT_TRUE(SaveFileSafely(
+        Path("ro.qss"), [](FILE* f) { return std::fputs("new", f) >= 0; }, &error));
+    EXPECT_EQ(error, SaveError::None);
+    EXPECT_EQ(fixtures::ReadFile(Path("ro.qss")), (Bytes{'n', 'e', 'w'}));
+}
+
+TEST_F(Files, ASaveThroughASymbolicLinkReplacesTheFileItNamesAndKeepsTheLink) {
+    std::filesystem::create_directory(Path("real"));
+    fixtures::WriteFile(Path("real/b.qsb"), Pattern(50, 1));
+    ASSERT_EQ(chmod(Path("real/b.qsb").c_str(), 0640), 0);
+    // One link relative to its own folder, one absolute.
+    std::filesystem::create_symlink("real/b.qsb", Path("rel.qsb"));
+    std::filesystem::create_symlink(Path("real/b.qsb"), Path("abs.qsb"));
+    for (const char* link : {"rel.qsb", "abs.qsb"}) {
+        const Bytes text(link, link + std::strlen(link));
+        ASSERT_TRUE(SaveFileSafely(Path(link), [&](FILE* f) {
+            return std::fwrite(text.data(), 1, text.size(), f) == text.size();
+        })) << link;
+        EXPECT_TRUE(std::filesystem::is_symlink(Path(link))) << link;
+        EXPECT_EQ(fixtures::ReadFile(Path("real/b.qsb")), text) << link;
+        struct stat st {};
+        ASSERT_EQ(stat(Path("real/b.qsb").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
+    }
+    EXPECT_EQ(std::filesystem::read_symlink(Path("rel.qsb")), "real/b.qsb");
+    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"abs.qsb", "real", "rel.qsb"}));
+    EXPECT_EQ(Entries(Path("real")), std::vector<std::string>{"b.qsb"});
+
+    // A link to nothing is left alone, and nothing is made where it points.
+    std::filesystem::create_symlink("real/none.qsb", Path("dangling.qsb"));
+    EXPECT_FALSE(SaveFileSafely(Path("dangling.qsb"), [](FILE*) { return true; }));
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("dangling.qsb")));
+    EXPECT_EQ(Entries(Path("real")), std::vector<std::string>{"b.qsb"});
+
+    // A link to a write-protected file protects it as well.
+    ASSERT_EQ(chmod(Path("real/b.qsb").c_str(), 0444), 0);
+    SaveError error = SaveError::None;
+    EXPECT_FALSE(SaveFileSafely(
+        Path("rel.qsb"), [](FILE*) { return true; }, &error));
+    EXPECT_EQ(error, SaveError::WriteProtected);
+}
+
+TEST_F(Files, ASaveGivesItsNameANewFileAndLeavesOtherHardLinksTheOldContents) {
+    const Bytes old = Pattern(50, 1);
+    fixtures::WriteFile(Path("a.qss"), old);
+    ASSERT_EQ(link(Path("a.qss").c_str(), Path("b.qss").c_str()), 0);
+    ASSERT_TRUE(SaveFileSafely(Path("a.qss"), [](FILE* f) { return std::fputs("new", f) >= 0; }));
+    EXPECT_EQ(fixtures::ReadFile(Path("a.qss")), (Bytes{'n', 'e', 'w'}));
+    EXPECT_EQ(fixtures::ReadFile(Path("b.qss")), old);
+}
+
+TEST_F(Files, OnlyRegularFilesAreReplaced) {
+    std::filesystem::create_directory(Path("folder.qss"));
+    ASSERT_EQ(mkfifo(Path("pipe.qss").c_str(), 0644), 0);
+    for (const char* name : {"folder.qss", "pipe.qss"}) {
+        SaveError error = SaveError::None;
+        EXPECT_FALSE(SaveFileSafely(
+            Path(name), [](FILE*) { return true; }, &error))
+            << name;
+        EXPECT_EQ(error, SaveError::Failed) << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(Path("pipe.qss")));
+    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"folder.qss", "pipe.qss"}));
 }
 
 }  // namespace
