@@ -3,6 +3,7 @@
 // name's extension. Saves never replace a file with a half-written one.
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <memory>
@@ -35,16 +36,17 @@ File OpenForRead(const QString& fileName) {
     return File(OpenRegularFile(QFile::encodeName(fileName).constData()));
 }
 
-// The sounds of every sound dump in the file, built from their data alone.
-std::vector<RavadESound> FoundSounds(FILE* file) {
-    std::vector<unsigned char> bytes;
-    std::vector<RavadESound> sounds;
-    if (!ReadWholeFile(file, bytes)) return sounds;
-    for (const MidiMsg& data : FindSoundDumps(bytes.data(), bytes.size())) {
-        sounds.emplace_back(nullptr);
-        sounds.back().SetData(data);
-    }
-    return sounds;
+// The sounds of a MIDI or SysEx file; false, after telling the user, when the file is too
+// large to be one.
+bool ReadFoundSounds(TForm1* form, FILE* file, const QString& fileName,
+                     std::vector<RavadESound>& sounds) {
+    if (ReadSoundFile(file, sounds) != SoundFileRead::TooLarge) return true;
+    tolvar_ui::ShowError(form, QStringLiteral("The file \"%1\" is larger than %2 MB, too large "
+                                              "to be a MIDI or SysEx file of sounds.\nNothing "
+                                              "was loaded.")
+                                   .arg(QFileInfo(fileName).fileName())
+                                   .arg(SoundFileMaxSize >> 20));
+    return false;
 }
 
 template <class Program>
@@ -55,7 +57,8 @@ bool LoadSingle(TForm1* form, tolvar_ui::FileDialog& dialog, Program& target) {
     if (target.Type() != RavadEElement::TypeSound || dialog.FilterIndex() == FilterProgramFile) {
         ReadSingleProgramFile(file.get(), target);
     } else {
-        const std::vector<RavadESound> found = FoundSounds(file.get());
+        std::vector<RavadESound> found;
+        if (!ReadFoundSounds(form, file.get(), dialog.FileName(), found)) return false;
         if (!found.empty()) target.SetData(found.front().Data());
     }
     return true;
@@ -232,10 +235,13 @@ void TForm1::LoadSoundBankFile(const QString& fileName, int filterIndex) {
     if (filterIndex == FilterProgramFile) {
         if (first >= 0 && first < SoundCount) ReadBankFile(file.get(), Sounds + first, 100);
     } else {
-        const std::vector<RavadESound> found = FoundSounds(file.get());
+        std::vector<RavadESound> found;
+        const bool read = ReadFoundSounds(this, file.get(), fileName, found);
         file.reset();
-        auto dialog = std::make_unique<TFormSelectPatches>(this, found);
-        tolvar_ui::ExecModal(*dialog);
+        if (read) {
+            auto dialog = std::make_unique<TFormSelectPatches>(this, found);
+            tolvar_ui::ExecModal(*dialog);
+        }
     }
     SoundToControls();
 }

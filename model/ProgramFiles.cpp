@@ -214,8 +214,11 @@ void ReadAllFile(FILE* file, unsigned char* globals, RavadESound* sounds, RavadE
         LoadRecordAt(file, AllFileDrumsOffset + i * DrumsRecordSize, drumMaps[i]);
 }
 
-std::vector<MidiMsg> FindSoundDumps(const unsigned char* bytes, size_t size) {
-    std::vector<MidiMsg> found;
+namespace {
+
+// Calls found(data) with the 383 data bytes of every sound dump, in file order.
+template <class Found>
+void ForEachSoundDump(const unsigned char* bytes, size_t size, Found&& found) {
     MidiMsg data;
     size_t pos = 0;
     while (pos < size) {
@@ -234,23 +237,54 @@ std::vector<MidiMsg> FindSoundDumps(const unsigned char* bytes, size_t size) {
                 }
         }
         if (end) {
-            found.push_back(data);
+            found(data);
             pos = end;
         } else {
             pos = start;
         }
     }
+}
+
+// The whole file, unless it is larger than SoundFileMaxSize.
+SoundFileRead ReadSoundFileBytes(FILE* file, std::vector<unsigned char>& out) {
+    struct stat st {};
+    if (!file || ::fstat(::fileno(file), &st) != 0) return SoundFileRead::Failed;
+    if (st.st_size > SoundFileMaxSize) return SoundFileRead::TooLarge;
+    out.clear();
+    // Sized once from the file, so the buffer is not grown (and briefly held twice) as it fills.
+    out.reserve(static_cast<size_t>(std::max<off_t>(st.st_size, 0)));
+    unsigned char chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        // The file may have grown since it was measured.
+        if (out.size() + n > size_t(SoundFileMaxSize)) return SoundFileRead::TooLarge;
+        out.insert(out.end(), chunk, chunk + n);
+    }
+    return std::ferror(file) ? SoundFileRead::Failed : SoundFileRead::Read;
+}
+
+}  // namespace
+
+std::vector<MidiMsg> FindSoundDumps(const unsigned char* bytes, size_t size) {
+    std::vector<MidiMsg> found;
+    ForEachSoundDump(bytes, size, [&](const MidiMsg& data) { found.push_back(data); });
     return found;
 }
 
-bool ReadWholeFile(FILE* file, std::vector<unsigned char>& out) {
-    if (!file) return false;
-    out.clear();
-    unsigned char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        out.insert(out.end(), chunk, chunk + n);
-    return !std::ferror(file);
+SoundFileRead ReadSoundFile(FILE* file, std::vector<RavadESound>& sounds) {
+    sounds.clear();
+    std::vector<unsigned char> bytes;
+    const SoundFileRead result = ReadSoundFileBytes(file, bytes);
+    if (result != SoundFileRead::Read) return result;
+    // Counted first, so the sounds are made in place and never moved to a larger array.
+    size_t count = 0;
+    ForEachSoundDump(bytes.data(), bytes.size(), [&](const MidiMsg&) { ++count; });
+    sounds.reserve(count);
+    ForEachSoundDump(bytes.data(), bytes.size(), [&](const MidiMsg& data) {
+        sounds.emplace_back(nullptr);
+        sounds.back().SetData(data);
+    });
+    return result;
 }
 
 }  // namespace tolvar_model

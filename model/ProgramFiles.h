@@ -86,7 +86,13 @@ void ReadAllFile(FILE* file, unsigned char* globals, RavadESound* sounds, RavadE
 // file optionally the event's variable-length size, 3E 10 <device> 10 <bank> <number>, then 383
 // bytes below 0x80; after a candidate that is not one, the search goes on right behind its F0.
 std::vector<MidiMsg> FindSoundDumps(const unsigned char* bytes, size_t size);
-// The whole file; false when it does not open.
-bool ReadWholeFile(FILE* file, std::vector<unsigned char>& out);
+
+// No MIDI or SysEx file of sounds comes near this size (the whole memory as dumps is about
+// 160 KiB); a larger file is refused rather than read whole into memory.
+constexpr long long SoundFileMaxSize = 64LL * 1024 * 1024;
+enum class SoundFileRead { Read, TooLarge, Failed };
+// The sounds of every sound dump in the file (as FindSoundDumps finds them), in file order,
+// built from their data alone. Memory at its peak: the file's bytes and the sounds found.
+SoundFileRead ReadSoundFile(FILE* file, std::vector<RavadESound>& sounds);
 
 }  // namespace tolvar_model

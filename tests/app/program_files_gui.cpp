@@ -1,9 +1,11 @@
 // Program, bank and whole-memory files through the main window's buttons and menu entries,
 // and the sound import from MIDI and SysEx files with its selection dialog.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QComboBox>
 #include <QDialog>
@@ -325,6 +327,33 @@ protected:
         fixtures::WriteFile(File("s.mid"), fixtures::MidiFile(messages));
     }
 };
+
+TEST_F(SoundImport, AFileTooLargeToHoldSoundsIsRefusedUnread) {
+    // 4 GiB without taking the disk space: reading it whole would take as much memory.
+    {
+        const int fd = open(File("huge.mid").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, off_t(4) << 30), 0);
+        close(fd);
+    }
+    const auto before = DataOf(Sounds, 0, 400);
+    const Bytes edit = form->EditSound.Data();
+    for (const char* button : {"BtnLoadSingle", "BtnLoadBank"}) {
+        for (int filter : {2, 3}) {
+            scripted.boxes.shown.clear();
+            Answer("huge.mid", filter);
+            Click(button);
+            ASSERT_EQ(scripted.boxes.shown.size(), 1u) << button << filter;
+            EXPECT_EQ(scripted.boxes.shown[0].title, "Error");
+            EXPECT_EQ(scripted.boxes.shown[0].text,
+                      "The file \"huge.mid\" is larger than 64 MB, too large to be a MIDI or "
+                      "SysEx file of sounds.\nNothing was loaded.");
+        }
+    }
+    EXPECT_TRUE(scripted.modals.shown.empty());
+    EXPECT_EQ(DataOf(Sounds, 0, 400), before);
+    EXPECT_EQ(form->EditSound.Data(), edit);
+}
 
 TEST_F(SoundImport, ListsTheFileSoundsAndPlacesTheChosenRange) {
     WriteMidi(5);

@@ -354,6 +354,35 @@ TEST(SoundDumps, OnlyRealSoundDumpsAreTaken) {
         EXPECT_EQ(FindSoundDumps(dc.file.data(), dc.file.size()), dc.found) << dc.what;
 }
 
+TEST_F(Files, SoundFilesUpToTheSizeLimitAreReadAndLargerOnesAreNot) {
+    const Bytes a = Pattern(383, 1), b = Pattern(383, 2);
+    Bytes syx = fixtures::Dump(0x10, a);
+    fixtures::Append(syx, fixtures::Dump(0x10, b));
+    std::vector<RavadESound> sounds;
+    {
+        File f = Input(syx);
+        EXPECT_EQ(ReadSoundFile(f.get(), sounds), SoundFileRead::Read);
+        ASSERT_EQ(sounds.size(), 2u);
+        EXPECT_EQ(sounds[0].Data(), a);
+        EXPECT_EQ(sounds[1].Data(), b);
+    }
+    // The same dumps at the end of a file at the limit and one byte past it (zeros before).
+    for (const long long size : {SoundFileMaxSize, SoundFileMaxSize + 1}) {
+        {
+            File w(std::fopen(Path("big.syx").c_str(), "wb"));
+            ASSERT_EQ(ftruncate(fileno(w.get()), off_t(size)), 0);
+            ASSERT_EQ(std::fseek(w.get(), long(size - long(syx.size())), SEEK_SET), 0);
+            ASSERT_EQ(std::fwrite(syx.data(), 1, syx.size(), w.get()), syx.size());
+        }
+        File f(OpenRegularFile(Path("big.syx").c_str()));
+        const bool fits = size <= SoundFileMaxSize;
+        EXPECT_EQ(ReadSoundFile(f.get(), sounds),
+                  fits ? SoundFileRead::Read : SoundFileRead::TooLarge)
+            << size;
+        EXPECT_EQ(sounds.size(), fits ? 2u : 0u) << size;
+    }
+}
+
 // ---- Safe save
 
 TEST_F(Files, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
