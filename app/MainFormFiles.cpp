@@ -49,18 +49,43 @@ bool ReadFoundSounds(TForm1* form, FILE* file, const QString& fileName,
     return false;
 }
 
+// A load that read fewer programs than the file declares says so; a full one stays silent.
+void ReportProgramsRead(TForm1* form, const QString& fileName, ProgramsRead programs) {
+    const QString name = QFileInfo(fileName).fileName();
+    QString text;
+    if (programs.read <= 0)
+        text = QStringLiteral("No program could be read from %1.").arg(name);
+    else if (programs.read < programs.expected)
+        text = QStringLiteral(
+                   "Only %1 of %2 programs could be read from %3. The others were left "
+                   "as they were.")
+                   .arg(programs.read)
+                   .arg(programs.expected)
+                   .arg(name);
+    else
+        return;
+    tolvar_ui::ShowMessageBox(form, tolvar_ui::MsgIcon::Information, QStringLiteral("Information"),
+                              text);
+}
+
 template <class Program>
 bool LoadSingle(TForm1* form, tolvar_ui::FileDialog& dialog, Program& target) {
     if (!dialog.Execute(form)) return false;
     File file = OpenForRead(dialog.FileName());
-    if (!file) return false;
+    ProgramsRead programs{0, 1};
+    if (!file) {
+        ReportProgramsRead(form, dialog.FileName(), programs);
+        return false;
+    }
     if (target.Type() != RavadEElement::TypeSound || dialog.FilterIndex() == FilterProgramFile) {
-        ReadSingleProgramFile(file.get(), target);
+        programs.read = ReadSingleProgramFile(file.get(), target);
     } else {
         std::vector<RavadESound> found;
         if (!ReadFoundSounds(form, file.get(), dialog.FileName(), found)) return false;
         if (!found.empty()) target.SetData(found.front().Data());
+        programs.read = !found.empty();
     }
+    ReportProgramsRead(form, dialog.FileName(), programs);
     return true;
 }
 
@@ -231,14 +256,20 @@ void TForm1::BtnSaveBankClick(QObject*) {
 void TForm1::LoadSoundBankFile(const QString& fileName, int filterIndex) {
     const int first = SoundBankTab * 100;
     File file = OpenForRead(fileName);
-    if (!file) return;
+    if (!file) {
+        ReportProgramsRead(this, fileName, {});
+        return;
+    }
     if (filterIndex == FilterProgramFile) {
-        if (first >= 0 && first < SoundCount) ReadBankFile(file.get(), Sounds + first, 100);
+        if (first >= 0 && first < SoundCount)
+            ReportProgramsRead(this, fileName, ReadBankFile(file.get(), Sounds + first, 100));
     } else {
         std::vector<RavadESound> found;
         const bool read = ReadFoundSounds(this, file.get(), fileName, found);
         file.reset();
-        if (read) {
+        if (read && found.empty()) {
+            ReportProgramsRead(this, fileName, {});
+        } else if (read) {
             auto dialog = std::make_unique<TFormSelectPatches>(this, found);
             tolvar_ui::ExecModal(*dialog);
         }
@@ -256,16 +287,18 @@ void TForm1::BtnLoadBankClick(QObject*) {
             break;
         case PageMultis:
             if (odLoadMultiBank.Execute(this)) {
-                if (File file = OpenForRead(odLoadMultiBank.FileName()))
-                    ReadBankFile(file.get(), Multis, 100);
+                File file = OpenForRead(odLoadMultiBank.FileName());
+                ReportProgramsRead(this, odLoadMultiBank.FileName(),
+                                   file ? ReadBankFile(file.get(), Multis, 100) : ProgramsRead{});
                 MultiToControls();
             }
             FillProgramList();
             break;
         case PageDrums:
             if (odLoadDrumsBank.Execute(this)) {
-                if (File file = OpenForRead(odLoadDrumsBank.FileName()))
-                    ReadBankFile(file.get(), DrumMaps, 20);
+                File file = OpenForRead(odLoadDrumsBank.FileName());
+                ReportProgramsRead(this, odLoadDrumsBank.FileName(),
+                                   file ? ReadBankFile(file.get(), DrumMaps, 20) : ProgramsRead{});
                 DrumsToControls();
             }
             FillFrameProgramNames(true, false);
@@ -289,8 +322,11 @@ void TForm1::BtnSaveAllClick(QObject*) {
 void TForm1::BtnLoadAllClick(QObject*) {
     if (!odLoadAll.Execute(this)) return;
     File file = OpenForRead(odLoadAll.FileName());
-    if (!file) return;
-    ReadAllFile(file.get(), GlobalParams, Sounds, Multis, DrumMaps);
+    if (!file) {
+        ReportProgramsRead(this, odLoadAll.FileName(), {});
+        return;
+    }
+    const ProgramsRead programs = ReadAllFile(file.get(), GlobalParams, Sounds, Multis, DrumMaps);
     file.reset();
     FillProgramList();
     FillFrameProgramNames(true, true);
@@ -298,4 +334,5 @@ void TForm1::BtnLoadAllClick(QObject*) {
     SoundToControls();
     MultiToControls();
     DrumsToControls();
+    ReportProgramsRead(this, odLoadAll.FileName(), programs);
 }

@@ -42,9 +42,8 @@ bool WriteHeader(FILE* file, const char* typeText, size_t width) {
 
 // Each record from its own offset, so a bad one cannot shift the ones after it.
 template <class Program>
-void LoadRecordAt(FILE* file, long offset, Program& target) {
-    if (std::fseek(file, offset, SEEK_SET) != 0) return;
-    target.Load(file);
+bool LoadRecordAt(FILE* file, long offset, Program& target) {
+    return std::fseek(file, offset, SEEK_SET) == 0 && target.Load(file);
 }
 
 long RecordSize(int elementType) {
@@ -153,9 +152,9 @@ bool WriteSingleProgramFile(FILE* file, const RavadEElement& program) {
            program.Save(file);
 }
 
-void ReadSingleProgramFile(FILE* file, RavadEElement& target) {
-    if (std::fseek(file, SingleTypeTextSize + FileHeaderInts, SEEK_SET) != 0) return;
-    target.Load(file);
+bool ReadSingleProgramFile(FILE* file, RavadEElement& target) {
+    return std::fseek(file, SingleTypeTextSize + FileHeaderInts, SEEK_SET) == 0 &&
+           target.Load(file);
 }
 
 template <class Program>
@@ -168,21 +167,23 @@ bool WriteBankFile(FILE* file, int32_t bank, const Program* programs, int32_t co
 }
 
 template <class Program>
-void ReadBankFile(FILE* file, Program* programs, int32_t bankSize) {
+ProgramsRead ReadBankFile(FILE* file, Program* programs, int32_t bankSize) {
+    ProgramsRead result;
     int32_t count = 0;
-    if (!ReadInt32At(file, BankFileCountOffset, count) || count <= 0) return;
+    if (!ReadInt32At(file, BankFileCountOffset, count) || count <= 0) return result;
     const long recordSize = RecordSize(programs[0].Type());
-    const int32_t n = std::min(count, bankSize);
-    for (int32_t k = 0; k < n; ++k)
-        LoadRecordAt(file, BankFileRecordsOffset + k * recordSize, programs[k]);
+    result.expected = std::min(count, bankSize);
+    for (int32_t k = 0; k < result.expected; ++k)
+        result.read += LoadRecordAt(file, BankFileRecordsOffset + k * recordSize, programs[k]);
+    return result;
 }
 
 template bool WriteBankFile<RavadESound>(FILE*, int32_t, const RavadESound*, int32_t);
 template bool WriteBankFile<RavadEMulti>(FILE*, int32_t, const RavadEMulti*, int32_t);
 template bool WriteBankFile<RavadEDrums>(FILE*, int32_t, const RavadEDrums*, int32_t);
-template void ReadBankFile<RavadESound>(FILE*, RavadESound*, int32_t);
-template void ReadBankFile<RavadEMulti>(FILE*, RavadEMulti*, int32_t);
-template void ReadBankFile<RavadEDrums>(FILE*, RavadEDrums*, int32_t);
+template ProgramsRead ReadBankFile<RavadESound>(FILE*, RavadESound*, int32_t);
+template ProgramsRead ReadBankFile<RavadEMulti>(FILE*, RavadEMulti*, int32_t);
+template ProgramsRead ReadBankFile<RavadEDrums>(FILE*, RavadEDrums*, int32_t);
 
 bool WriteAllFile(FILE* file, const unsigned char* globals, const RavadESound* sounds,
                   const RavadEMulti* multis, const RavadEDrums* drumMaps) {
@@ -198,20 +199,28 @@ bool WriteAllFile(FILE* file, const unsigned char* globals, const RavadESound* s
     return true;
 }
 
-void ReadAllFile(FILE* file, unsigned char* globals, RavadESound* sounds, RavadEMulti* multis,
-                 RavadEDrums* drumMaps) {
+ProgramsRead ReadAllFile(FILE* file, unsigned char* globals, RavadESound* sounds,
+                         RavadEMulti* multis, RavadEDrums* drumMaps) {
+    int32_t firstType = -1, firstLength = -1;
+    const bool soundsFollow = ReadInt32At(file, AllFileSoundsOffset, firstType) &&
+                              ReadInt32At(file, AllFileSoundsOffset + 4, firstLength) &&
+                              firstType == RavadEElement::TypeSound &&
+                              firstLength == SoundData::Size;
     unsigned char block[AllFileGlobalsSize];
-    if (std::fseek(file, AllFileGlobalsOffset, SEEK_SET) == 0 &&
+    if (soundsFollow && std::fseek(file, AllFileGlobalsOffset, SEEK_SET) == 0 &&
         std::fread(block, 1, sizeof block, file) == sizeof block) {
         for (long i = 0; i < AllFileGlobalsSize; ++i)
             globals[i] = std::min<unsigned char>(block[i], 0x7F);
     }
+    ProgramsRead result;
+    result.expected = AllFileSounds + AllFileMultis + AllFileDrumMaps;
     for (int i = 0; i < AllFileSounds; ++i)
-        LoadRecordAt(file, AllFileSoundsOffset + i * SoundRecordSize, sounds[i]);
+        result.read += LoadRecordAt(file, AllFileSoundsOffset + i * SoundRecordSize, sounds[i]);
     for (int i = 0; i < AllFileMultis; ++i)
-        LoadRecordAt(file, AllFileMultisOffset + i * MultiRecordSize, multis[i]);
+        result.read += LoadRecordAt(file, AllFileMultisOffset + i * MultiRecordSize, multis[i]);
     for (int i = 0; i < AllFileDrumMaps; ++i)
-        LoadRecordAt(file, AllFileDrumsOffset + i * DrumsRecordSize, drumMaps[i]);
+        result.read += LoadRecordAt(file, AllFileDrumsOffset + i * DrumsRecordSize, drumMaps[i]);
+    return result;
 }
 
 namespace {

@@ -63,24 +63,33 @@ enum class SaveError { None, WriteProtected, Failed };
 bool SaveFileSafely(const std::string& path, const std::function<bool(FILE*)>& write,
                     SaveError* error = nullptr);
 
+// How many programs a load read, of those the file declares (1 for a single-program file, a
+// bank file's count up to the bank's size, the 420 of a whole-memory file).
+struct ProgramsRead {
+    int read = 0;
+    int expected = 0;
+};
+
 bool WriteSingleProgramFile(FILE* file, const RavadEElement& program);
-// The record at offset 40 into target; the header is not looked at.
-void ReadSingleProgramFile(FILE* file, RavadEElement& target);
+// The record at offset 40 into target; the header is not looked at. True when it was taken.
+bool ReadSingleProgramFile(FILE* file, RavadEElement& target);
 
 // bank: the number written into the file's bank field; programs: the bank's count programs in
 // slot order.
 template <class Program>
 bool WriteBankFile(FILE* file, int32_t bank, const Program* programs, int32_t count);
 // Loads min(count, bankSize) records into programs[0...]; a negative count, or a file too short
-// to hold the count field, loads nothing. The file's bank field is ignored.
+// to hold the count field, loads nothing and expects nothing. The file's bank field is ignored.
 template <class Program>
-void ReadBankFile(FILE* file, Program* programs, int32_t bankSize);
+ProgramsRead ReadBankFile(FILE* file, Program* programs, int32_t bankSize);
 
 bool WriteAllFile(FILE* file, const unsigned char* globals, const RavadESound* sounds,
                   const RavadEMulti* multis, const RavadEDrums* drumMaps);
-// Globals are taken all or nothing (a byte above 127 as 127); then each program's record.
-void ReadAllFile(FILE* file, unsigned char* globals, RavadESound* sounds, RavadEMulti* multis,
-                 RavadEDrums* drumMaps);
+// Each program's record; the globals all or nothing (a byte above 127 as 127), and only from a
+// file whose first sound record has a sound record's type and length: the 200 bytes have no
+// check of their own, and any file long enough would otherwise give them.
+ProgramsRead ReadAllFile(FILE* file, unsigned char* globals, RavadESound* sounds,
+                         RavadEMulti* multis, RavadEDrums* drumMaps);
 
 // The data (383 bytes) of every sound dump in bytes, in file order. A dump is F0, in a MIDI
 // file optionally the event's variable-length size, 3E 10 <device> 10 <bank> <number>, then 383

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "model/ProgramFiles.h"
@@ -293,6 +294,63 @@ TEST_F(AllFiles, GlobalsAreAllOrNothingAndSevenBit) {
         EXPECT_EQ(g[3], 0x7F);
         EXPECT_EQ(g[4], globals[4]);
     }
+}
+
+TEST_F(AllFiles, GlobalsComeOnlyFromAFileWhoseFirstSoundRecordIsOne) {
+    std::string text;
+    while (text.size() < size_t(AllFileSize)) text += "Not a program file, only text.\n";
+    Bytes firstWrongType = Expected();
+    firstWrongType[AllFileSoundsOffset] = 1;
+    Bytes firstWrongLength = Expected();
+    firstWrongLength[AllFileSoundsOffset + 4] = 0x80;
+    struct Case {
+        const char* what;
+        Bytes file;
+        bool globalsTaken;
+        int read;
+    };
+    const std::vector<Case> cases{
+        {"text", Bytes(text.begin(), text.end()), false, 0},
+        {"first sound of the wrong type", firstWrongType, false, 419},
+        {"first sound of the wrong length", firstWrongLength, false, 419},
+        {"intact", Expected(), true, 420},
+    };
+    for (const Case& c : cases) {
+        unsigned char g[200];
+        std::fill(g, g + 200, 0x11);
+        auto s = Programs<RavadESound>(300, 5000);
+        auto m = Programs<RavadEMulti>(100, 6000);
+        auto d = Programs<RavadEDrums>(20, 7000);
+        File f = Input(c.file);
+        const ProgramsRead programs = ReadAllFile(f.get(), g, s.data(), m.data(), d.data());
+        EXPECT_EQ(Bytes(g, g + 200), c.globalsTaken ? globals : Bytes(200, 0x11)) << c.what;
+        EXPECT_EQ(programs.read, c.read) << c.what;
+        EXPECT_EQ(programs.expected, 420) << c.what;
+    }
+}
+
+TEST_F(Files, LoadsCountWhatTheyReadOfWhatTheFileDeclares) {
+    const std::vector<Bytes> datas = fixtures::Datas(0, 6, 50);
+    const Bytes full = fixtures::BankFile(0, 0, 6, datas);
+    const std::vector<std::tuple<const char*, Bytes, int, int>> banks{
+        {"intact", full, 6, 6},
+        {"cut inside record 3", Bytes(full.begin(), full.begin() + 272 + 391 * 3 + 100), 3, 6},
+        {"count past the bank", fixtures::BankFile(0, 0, 9, fixtures::Datas(0, 9, 50)), 6, 6},
+        {"count 0", fixtures::BankFile(0, 0, 0, datas), 0, 0},
+        {"too short for the count", Bytes(full.begin(), full.begin() + 270), 0, 0},
+    };
+    for (const auto& [what, bytes, read, expected] : banks) {
+        auto targets = Programs<RavadESound>(6, 100);
+        File f = Input(bytes);
+        const ProgramsRead programs = ReadBankFile(f.get(), targets.data(), 6);
+        EXPECT_EQ(programs.read, read) << what;
+        EXPECT_EQ(programs.expected, expected) << what;
+    }
+    RavadESound sound(nullptr);
+    File good = Input(fixtures::SingleFile(0, Pattern(383, 5)));
+    EXPECT_TRUE(ReadSingleProgramFile(good.get(), sound));
+    File multi = Input(fixtures::SingleFile(1, Pattern(384, 5)));
+    EXPECT_FALSE(ReadSingleProgramFile(multi.get(), sound));
 }
 
 // ---- Sound dumps in MIDI and SysEx files
