@@ -49,7 +49,7 @@ bool ReadFoundSounds(TForm1* form, FILE* file, const QString& fileName,
     return false;
 }
 
-// A load that read fewer programs than the file declares says so; a full one stays silent.
+// A load that read no program, or fewer than the file declares, says so; a full one is silent.
 void ReportProgramsRead(TForm1* form, const QString& fileName, ProgramsRead programs) {
     const QString name = QFileInfo(fileName).fileName();
     QString text;
