@@ -3,6 +3,7 @@
 // name's extension. Saves never replace a file with a half-written one.
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <memory>
@@ -35,36 +36,70 @@ File OpenForRead(const QString& fileName) {
     return File(OpenRegularFile(QFile::encodeName(fileName).constData()));
 }
 
-// The sounds of every sound dump in the file, built from their data alone.
-std::vector<RavadESound> FoundSounds(FILE* file) {
-    std::vector<unsigned char> bytes;
-    std::vector<RavadESound> sounds;
-    if (!ReadWholeFile(file, bytes)) return sounds;
-    for (const MidiMsg& data : FindSoundDumps(bytes.data(), bytes.size())) {
-        sounds.emplace_back(nullptr);
-        sounds.back().SetData(data);
-    }
-    return sounds;
+// The sounds of a MIDI or SysEx file; false, after telling the user, when the file is too
+// large to be one.
+bool ReadFoundSounds(TForm1* form, FILE* file, const QString& fileName,
+                     std::vector<RavadESound>& sounds) {
+    if (ReadSoundFile(file, sounds) != SoundFileRead::TooLarge) return true;
+    tolvar_ui::ShowError(form, QStringLiteral("The file \"%1\" is larger than %2 MB, too large "
+                                              "to be a MIDI or SysEx file of sounds.\nNothing "
+                                              "was loaded.")
+                                   .arg(QFileInfo(fileName).fileName())
+                                   .arg(SoundFileMaxSize >> 20));
+    return false;
+}
+
+// A load that read no program, or fewer than the file declares, says so; a full one is silent.
+void ReportProgramsRead(TForm1* form, const QString& fileName, ProgramsRead programs) {
+    const QString name = QFileInfo(fileName).fileName();
+    QString text;
+    if (programs.read <= 0)
+        text = QStringLiteral("No program could be read from %1.").arg(name);
+    else if (programs.read < programs.expected)
+        text = QStringLiteral(
+                   "Only %1 of %2 programs could be read from %3. The others were left "
+                   "as they were.")
+                   .arg(programs.read)
+                   .arg(programs.expected)
+                   .arg(name);
+    else
+        return;
+    tolvar_ui::ShowMessageBox(form, tolvar_ui::MsgIcon::Information, QStringLiteral("Information"),
+                              text);
 }
 
 template <class Program>
 bool LoadSingle(TForm1* form, tolvar_ui::FileDialog& dialog, Program& target) {
     if (!dialog.Execute(form)) return false;
     File file = OpenForRead(dialog.FileName());
-    if (!file) return false;
-    if (target.Type() != RavadEElement::TypeSound || dialog.FilterIndex() == FilterProgramFile) {
-        ReadSingleProgramFile(file.get(), target);
-    } else {
-        const std::vector<RavadESound> found = FoundSounds(file.get());
-        if (!found.empty()) target.SetData(found.front().Data());
+    ProgramsRead programs{0, 1};
+    if (!file) {
+        ReportProgramsRead(form, dialog.FileName(), programs);
+        return false;
     }
+    if (target.Type() != RavadEElement::TypeSound || dialog.FilterIndex() == FilterProgramFile) {
+        programs.read = ReadSingleProgramFile(file.get(), target);
+    } else {
+        std::vector<RavadESound> found;
+        if (!ReadFoundSounds(form, file.get(), dialog.FileName(), found)) return false;
+        if (!found.empty()) target.SetData(found.front().Data());
+        programs.read = !found.empty();
+    }
+    ReportProgramsRead(form, dialog.FileName(), programs);
     return true;
 }
 
 }  // namespace
 
 void TForm1::SaveOrReport(const QString& fileName, const std::function<bool(FILE*)>& write) {
-    if (SaveFileSafely(QFile::encodeName(fileName).toStdString(), write)) return;
+    SaveError error = SaveError::None;
+    if (SaveFileSafely(QFile::encodeName(fileName).toStdString(), write, &error)) return;
+    if (error == SaveError::WriteProtected) {
+        tolvar_ui::ShowError(this, QStringLiteral("Could not write the file \"%1\".\nThe file is "
+                                                  "write-protected; it is unchanged.")
+                                       .arg(fileName));
+        return;
+    }
     tolvar_ui::ShowError(this, QStringLiteral("Could not write the file \"%1\".\nThe old file, if "
                                               "there was one, is unchanged.")
                                    .arg(fileName));
@@ -221,14 +256,23 @@ void TForm1::BtnSaveBankClick(QObject*) {
 void TForm1::LoadSoundBankFile(const QString& fileName, int filterIndex) {
     const int first = SoundBankTab * 100;
     File file = OpenForRead(fileName);
-    if (!file) return;
+    if (!file) {
+        ReportProgramsRead(this, fileName, {});
+        return;
+    }
     if (filterIndex == FilterProgramFile) {
-        if (first >= 0 && first < SoundCount) ReadBankFile(file.get(), Sounds + first, 100);
+        if (first >= 0 && first < SoundCount)
+            ReportProgramsRead(this, fileName, ReadBankFile(file.get(), Sounds + first, 100));
     } else {
-        const std::vector<RavadESound> found = FoundSounds(file.get());
+        std::vector<RavadESound> found;
+        const bool read = ReadFoundSounds(this, file.get(), fileName, found);
         file.reset();
-        auto dialog = std::make_unique<TFormSelectPatches>(this, found);
-        tolvar_ui::ExecModal(*dialog);
+        if (read && found.empty()) {
+            ReportProgramsRead(this, fileName, {});
+        } else if (read) {
+            auto dialog = std::make_unique<TFormSelectPatches>(this, found);
+            tolvar_ui::ExecModal(*dialog);
+        }
     }
     SoundToControls();
 }
@@ -243,16 +287,18 @@ void TForm1::BtnLoadBankClick(QObject*) {
             break;
         case PageMultis:
             if (odLoadMultiBank.Execute(this)) {
-                if (File file = OpenForRead(odLoadMultiBank.FileName()))
-                    ReadBankFile(file.get(), Multis, 100);
+                File file = OpenForRead(odLoadMultiBank.FileName());
+                ReportProgramsRead(this, odLoadMultiBank.FileName(),
+                                   file ? ReadBankFile(file.get(), Multis, 100) : ProgramsRead{});
                 MultiToControls();
             }
             FillProgramList();
             break;
         case PageDrums:
             if (odLoadDrumsBank.Execute(this)) {
-                if (File file = OpenForRead(odLoadDrumsBank.FileName()))
-                    ReadBankFile(file.get(), DrumMaps, 20);
+                File file = OpenForRead(odLoadDrumsBank.FileName());
+                ReportProgramsRead(this, odLoadDrumsBank.FileName(),
+                                   file ? ReadBankFile(file.get(), DrumMaps, 20) : ProgramsRead{});
                 DrumsToControls();
             }
             FillFrameProgramNames(true, false);
@@ -276,8 +322,11 @@ void TForm1::BtnSaveAllClick(QObject*) {
 void TForm1::BtnLoadAllClick(QObject*) {
     if (!odLoadAll.Execute(this)) return;
     File file = OpenForRead(odLoadAll.FileName());
-    if (!file) return;
-    ReadAllFile(file.get(), GlobalParams, Sounds, Multis, DrumMaps);
+    if (!file) {
+        ReportProgramsRead(this, odLoadAll.FileName(), {});
+        return;
+    }
+    const ProgramsRead programs = ReadAllFile(file.get(), GlobalParams, Sounds, Multis, DrumMaps);
     file.reset();
     FillProgramList();
     FillFrameProgramNames(true, true);
@@ -285,4 +334,5 @@ void TForm1::BtnLoadAllClick(QObject*) {
     SoundToControls();
     MultiToControls();
     DrumsToControls();
+    ReportProgramsRead(this, odLoadAll.FileName(), programs);
 }

@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include <signal.h>
 #include <QApplication>
 #include <QEventLoop>
 
@@ -14,6 +15,15 @@
 #include "ui/ExceptionReport.h"
 #include "ui/VisualStyle.h"
 #include "ui/WheelGuard.h"
+
+void SetUpProcess() {
+    // By default SIGXFSZ ends the process, unsaved edits and all; ignored, the write returns
+    // EFBIG and the save reports its failure.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, nullptr);
+}
 
 void ConstructProgramObjects() {
     // Destroyed after the tables, the memory image and the port objects, so built before them.
@@ -90,6 +100,7 @@ int RunEditor(QApplication& app, std::unique_ptr<TForm1>& mainWindow,
 }
 
 int RunApplication(int argc, char** argv) {
+    SetUpProcess();
     tolvar_ui::TolvarApplication app(argc, argv);
     tolvar_ui::InstallWheelGuard(app);
     std::unique_ptr<TForm1> mainWindow;

@@ -8,6 +8,10 @@
 class QApplication;
 class TForm1;
 
+// Process-wide settings made before anything else: a write past the file-size limit
+// (ulimit -f) fails like any other write instead of ending the program.
+void SetUpProcess();
+
 // The program-wide objects, in their order: the part clipboard of the multi strips, the port
 // objects, the global parameter block's
 // defaults and the memory image with its templates (read from the working directory). The

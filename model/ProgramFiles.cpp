@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "model/ravadEGlobal.h"
@@ -41,9 +42,8 @@ bool WriteHeader(FILE* file, const char* typeText, size_t width) {
 
 // Each record from its own offset, so a bad one cannot shift the ones after it.
 template <class Program>
-void LoadRecordAt(FILE* file, long offset, Program& target) {
-    if (std::fseek(file, offset, SEEK_SET) != 0) return;
-    target.Load(file);
+bool LoadRecordAt(FILE* file, long offset, Program& target) {
+    return std::fseek(file, offset, SEEK_SET) == 0 && target.Load(file);
 }
 
 long RecordSize(int elementType) {
@@ -94,13 +94,34 @@ const char* BankFileTypeText(int elementType) {
     }
 }
 
-bool SaveFileSafely(const std::string& path, const std::function<bool(FILE*)>& write) {
-    std::string temp = FolderOf(path) + "/.tolvar-save-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    // A replaced file keeps its permissions; a new one gets those "wb" would give it.
+bool SaveFileSafely(const std::string& path, const std::function<bool(FILE*)>& write,
+                    SaveError* error) {
+    const auto fail = [error](SaveError why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (error) *error = SaveError::None;
+    // Renaming over a link would put a file in its place; the file it names is replaced.
+    std::string target = path;
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        char* real = ::realpath(path.c_str(), nullptr);
+        if (!real) return fail(SaveError::Failed);
+        target = real;
+        std::free(real);
+    }
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists) {
+        if (!S_ISREG(st.st_mode)) return fail(SaveError::Failed);
+        if (::access(target.c_str(), W_OK) != 0 || !(st.st_mode & S_IWUSR))
+            return fail(SaveError::WriteProtected);
+    }
+    std::string temp = FolderOf(target) + "/.tolvar-save-XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return fail(SaveError::Failed);
+    // A replaced file keeps its permissions; a new one gets those "wb" would give it.
+    if (exists) {
         (void)::fchmod(fd, st.st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);
@@ -111,16 +132,19 @@ bool SaveFileSafely(const std::string& path, const std::function<bool(FILE*)>& w
     if (!file) {
         ::close(fd);
         ::unlink(temp.c_str());
-        return false;
+        return fail(SaveError::Failed);
     }
     bool ok = write(file);
     ok = std::fflush(file) == 0 && ok;
     ok = !std::ferror(file) && ok;
     ok = ::fsync(fd) == 0 && ok;
     ok = std::fclose(file) == 0 && ok;
-    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return fail(SaveError::Failed);
+    }
+    return true;
 }
 
 std::string SuggestedFileName(const std::string& programName) {
@@ -133,9 +157,9 @@ bool WriteSingleProgramFile(FILE* file, const RavadEElement& program) {
            program.Save(file);
 }
 
-void ReadSingleProgramFile(FILE* file, RavadEElement& target) {
-    if (std::fseek(file, SingleTypeTextSize + FileHeaderInts, SEEK_SET) != 0) return;
-    target.Load(file);
+bool ReadSingleProgramFile(FILE* file, RavadEElement& target) {
+    return std::fseek(file, SingleTypeTextSize + FileHeaderInts, SEEK_SET) == 0 &&
+           target.Load(file);
 }
 
 template <class Program>
@@ -148,21 +172,23 @@ bool WriteBankFile(FILE* file, int32_t bank, const Program* programs, int32_t co
 }
 
 template <class Program>
-void ReadBankFile(FILE* file, Program* programs, int32_t bankSize) {
+ProgramsRead ReadBankFile(FILE* file, Program* programs, int32_t bankSize) {
+    ProgramsRead result;
     int32_t count = 0;
-    if (!ReadInt32At(file, BankFileCountOffset, count) || count <= 0) return;
+    if (!ReadInt32At(file, BankFileCountOffset, count) || count <= 0) return result;
     const long recordSize = RecordSize(programs[0].Type());
-    const int32_t n = std::min(count, bankSize);
-    for (int32_t k = 0; k < n; ++k)
-        LoadRecordAt(file, BankFileRecordsOffset + k * recordSize, programs[k]);
+    result.expected = std::min(count, bankSize);
+    for (int32_t k = 0; k < result.expected; ++k)
+        result.read += LoadRecordAt(file, BankFileRecordsOffset + k * recordSize, programs[k]);
+    return result;
 }
 
 template bool WriteBankFile<RavadESound>(FILE*, int32_t, const RavadESound*, int32_t);
 template bool WriteBankFile<RavadEMulti>(FILE*, int32_t, const RavadEMulti*, int32_t);
 template bool WriteBankFile<RavadEDrums>(FILE*, int32_t, const RavadEDrums*, int32_t);
-template void ReadBankFile<RavadESound>(FILE*, RavadESound*, int32_t);
-template void ReadBankFile<RavadEMulti>(FILE*, RavadEMulti*, int32_t);
-template void ReadBankFile<RavadEDrums>(FILE*, RavadEDrums*, int32_t);
+template ProgramsRead ReadBankFile<RavadESound>(FILE*, RavadESound*, int32_t);
+template ProgramsRead ReadBankFile<RavadEMulti>(FILE*, RavadEMulti*, int32_t);
+template ProgramsRead ReadBankFile<RavadEDrums>(FILE*, RavadEDrums*, int32_t);
 
 bool WriteAllFile(FILE* file, const unsigned char* globals, const RavadESound* sounds,
                   const RavadEMulti* multis, const RavadEDrums* drumMaps) {
@@ -178,24 +204,35 @@ bool WriteAllFile(FILE* file, const unsigned char* globals, const RavadESound* s
     return true;
 }
 
-void ReadAllFile(FILE* file, unsigned char* globals, RavadESound* sounds, RavadEMulti* multis,
-                 RavadEDrums* drumMaps) {
+ProgramsRead ReadAllFile(FILE* file, unsigned char* globals, RavadESound* sounds,
+                         RavadEMulti* multis, RavadEDrums* drumMaps) {
+    int32_t firstType = -1, firstLength = -1;
+    const bool soundsFollow = ReadInt32At(file, AllFileSoundsOffset, firstType) &&
+                              ReadInt32At(file, AllFileSoundsOffset + 4, firstLength) &&
+                              firstType == RavadEElement::TypeSound &&
+                              firstLength == SoundData::Size;
     unsigned char block[AllFileGlobalsSize];
-    if (std::fseek(file, AllFileGlobalsOffset, SEEK_SET) == 0 &&
+    if (soundsFollow && std::fseek(file, AllFileGlobalsOffset, SEEK_SET) == 0 &&
         std::fread(block, 1, sizeof block, file) == sizeof block) {
         for (long i = 0; i < AllFileGlobalsSize; ++i)
             globals[i] = std::min<unsigned char>(block[i], 0x7F);
     }
+    ProgramsRead result;
+    result.expected = AllFileSounds + AllFileMultis + AllFileDrumMaps;
     for (int i = 0; i < AllFileSounds; ++i)
-        LoadRecordAt(file, AllFileSoundsOffset + i * SoundRecordSize, sounds[i]);
+        result.read += LoadRecordAt(file, AllFileSoundsOffset + i * SoundRecordSize, sounds[i]);
     for (int i = 0; i < AllFileMultis; ++i)
-        LoadRecordAt(file, AllFileMultisOffset + i * MultiRecordSize, multis[i]);
+        result.read += LoadRecordAt(file, AllFileMultisOffset + i * MultiRecordSize, multis[i]);
     for (int i = 0; i < AllFileDrumMaps; ++i)
-        LoadRecordAt(file, AllFileDrumsOffset + i * DrumsRecordSize, drumMaps[i]);
+        result.read += LoadRecordAt(file, AllFileDrumsOffset + i * DrumsRecordSize, drumMaps[i]);
+    return result;
 }
 
-std::vector<MidiMsg> FindSoundDumps(const unsigned char* bytes, size_t size) {
-    std::vector<MidiMsg> found;
+namespace {
+
+// Calls found(data) with the 383 data bytes of every sound dump, in file order.
+template <class Found>
+void ForEachSoundDump(const unsigned char* bytes, size_t size, Found&& found) {
     MidiMsg data;
     size_t pos = 0;
     while (pos < size) {
@@ -214,23 +251,54 @@ std::vector<MidiMsg> FindSoundDumps(const unsigned char* bytes, size_t size) {
                 }
         }
         if (end) {
-            found.push_back(data);
+            found(data);
             pos = end;
         } else {
             pos = start;
         }
     }
+}
+
+// The whole file, unless it is larger than SoundFileMaxSize.
+SoundFileRead ReadSoundFileBytes(FILE* file, std::vector<unsigned char>& out) {
+    struct stat st {};
+    if (!file || ::fstat(::fileno(file), &st) != 0) return SoundFileRead::Failed;
+    if (st.st_size > SoundFileMaxSize) return SoundFileRead::TooLarge;
+    out.clear();
+    // Sized once from the file, so the buffer is not grown (and briefly held twice) as it fills.
+    out.reserve(static_cast<size_t>(std::max<off_t>(st.st_size, 0)));
+    unsigned char chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        // The file may have grown since it was measured.
+        if (out.size() + n > size_t(SoundFileMaxSize)) return SoundFileRead::TooLarge;
+        out.insert(out.end(), chunk, chunk + n);
+    }
+    return std::ferror(file) ? SoundFileRead::Failed : SoundFileRead::Read;
+}
+
+}  // namespace
+
+std::vector<MidiMsg> FindSoundDumps(const unsigned char* bytes, size_t size) {
+    std::vector<MidiMsg> found;
+    ForEachSoundDump(bytes, size, [&](const MidiMsg& data) { found.push_back(data); });
     return found;
 }
 
-bool ReadWholeFile(FILE* file, std::vector<unsigned char>& out) {
-    if (!file) return false;
-    out.clear();
-    unsigned char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        out.insert(out.end(), chunk, chunk + n);
-    return !std::ferror(file);
+SoundFileRead ReadSoundFile(FILE* file, std::vector<RavadESound>& sounds) {
+    sounds.clear();
+    std::vector<unsigned char> bytes;
+    const SoundFileRead result = ReadSoundFileBytes(file, bytes);
+    if (result != SoundFileRead::Read) return result;
+    // Counted first, so the sounds are made in place and never moved to a larger array.
+    size_t count = 0;
+    ForEachSoundDump(bytes.data(), bytes.size(), [&](const MidiMsg&) { ++count; });
+    sounds.reserve(count);
+    ForEachSoundDump(bytes.data(), bytes.size(), [&](const MidiMsg& data) {
+        sounds.emplace_back(nullptr);
+        sounds.back().SetData(data);
+    });
+    return result;
 }
 
 }  // namespace tolvar_model

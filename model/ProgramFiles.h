@@ -48,39 +48,64 @@ const char* SingleFileTypeText(int elementType);
 const char* BankFileTypeText(int elementType);
 inline constexpr const char* AllFileTypeText = "ravadE All";
 
+enum class SaveError { None, WriteProtected, Failed };
+
 // Writes through a temporary file in the target's folder, flushed and synced, and renames it
 // over the target only when write returned true and every byte reached the disk; on any
-// failure the old file is left as it was and the result is false.
-bool SaveFileSafely(const std::string& path, const std::function<bool(FILE*)>& write);
+// failure the old file is left as it was and the result is false (why in *error, if given).
+// - A symbolic link is followed: the file it names is replaced, in that file's folder, and the
+//   link stays. A link to nothing is not written through.
+// - An existing file the user may not write is write-protected and not replaced. Root may
+//   write anything, so a file without its owner's write bit counts as protected for every
+//   user: chmod u-w protects a file the same way whoever saves.
+// - Only regular files are replaced.
+// - The target's name gets a new file: other hard links to the old one keep the old contents.
+bool SaveFileSafely(const std::string& path, const std::function<bool(FILE*)>& write,
+                    SaveError* error = nullptr);
+
+// How many programs a load read, of those the file declares (1 for a single-program file, a
+// bank file's count up to the bank's size, the 420 of a whole-memory file).
+struct ProgramsRead {
+    int read = 0;
+    int expected = 0;
+};
 
 // The file name a save dialog proposes for a program: its name without the blanks that pad it
 // to the field's length.
 std::string SuggestedFileName(const std::string& programName);
 
 bool WriteSingleProgramFile(FILE* file, const RavadEElement& program);
-// The record at offset 40 into target; the header is not looked at.
-void ReadSingleProgramFile(FILE* file, RavadEElement& target);
+// The record at offset 40 into target; the header is not looked at. True when it was taken.
+bool ReadSingleProgramFile(FILE* file, RavadEElement& target);
 
 // bank: the number written into the file's bank field; programs: the bank's count programs in
 // slot order.
 template <class Program>
 bool WriteBankFile(FILE* file, int32_t bank, const Program* programs, int32_t count);
 // Loads min(count, bankSize) records into programs[0...]; a negative count, or a file too short
-// to hold the count field, loads nothing. The file's bank field is ignored.
+// to hold the count field, loads nothing and expects nothing. The file's bank field is ignored.
 template <class Program>
-void ReadBankFile(FILE* file, Program* programs, int32_t bankSize);
+ProgramsRead ReadBankFile(FILE* file, Program* programs, int32_t bankSize);
 
 bool WriteAllFile(FILE* file, const unsigned char* globals, const RavadESound* sounds,
                   const RavadEMulti* multis, const RavadEDrums* drumMaps);
-// Globals are taken all or nothing (a byte above 127 as 127); then each program's record.
-void ReadAllFile(FILE* file, unsigned char* globals, RavadESound* sounds, RavadEMulti* multis,
-                 RavadEDrums* drumMaps);
+// Each program's record; the globals all or nothing (a byte above 127 as 127), and only from a
+// file whose first sound record has a sound record's type and length: the 200 bytes have no
+// check of their own, and any file long enough would otherwise give them.
+ProgramsRead ReadAllFile(FILE* file, unsigned char* globals, RavadESound* sounds,
+                         RavadEMulti* multis, RavadEDrums* drumMaps);
 
 // The data (383 bytes) of every sound dump in bytes, in file order. A dump is F0, in a MIDI
 // file optionally the event's variable-length size, 3E 10 <device> 10 <bank> <number>, then 383
 // bytes below 0x80; after a candidate that is not one, the search goes on right behind its F0.
 std::vector<MidiMsg> FindSoundDumps(const unsigned char* bytes, size_t size);
-// The whole file; false when it does not open.
-bool ReadWholeFile(FILE* file, std::vector<unsigned char>& out);
+
+// No MIDI or SysEx file of sounds comes near this size (the whole memory as dumps is about
+// 160 KiB); a larger file is refused rather than read whole into memory.
+constexpr long long SoundFileMaxSize = 64LL * 1024 * 1024;
+enum class SoundFileRead { Read, TooLarge, Failed };
+// The sounds of every sound dump in the file (as FindSoundDumps finds them), in file order,
+// built from their data alone. Memory at its peak: the file's bytes and the sounds found.
+SoundFileRead ReadSoundFile(FILE* file, std::vector<RavadESound>& sounds);
 
 }  // namespace tolvar_model

@@ -1,8 +1,11 @@
 // Program, bank and whole-memory files through the main window's buttons and menu entries,
 // and the sound import from MIDI and SysEx files with its selection dialog.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QComboBox>
 #include <QDialog>
@@ -297,6 +300,118 @@ TEST_F(ProgramFiles, AFailedSaveShowsAnErrorAndLeavesTheOldFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+TEST_F(ProgramFiles, AWriteProtectedFileIsNotReplacedAndTheErrorSaysWhy) {
+    const Bytes old = Pattern(100, 1);
+    fixtures::WriteFile(File("ro.qsb"), old);
+    ASSERT_EQ(chmod(File("ro.qsb").c_str(), 0444), 0);
+    Answer("ro.qsb");
+    Click("BtnSaveBank");
+    EXPECT_EQ(fixtures::ReadFile(File("ro.qsb")), old);
+    ASSERT_EQ(scripted.boxes.shown.size(), 1u);
+    EXPECT_EQ(scripted.boxes.shown[0].title, "Error");
+    EXPECT_EQ(scripted.boxes.shown[0].text,
+              "Could not write the file \"" + QFile("ro.qsb") +
+                  "\".\nThe file is write-protected; it is unchanged.");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+// ---- Files that hold no programs, or fewer than they declare
+
+class UnreadablePrograms : public ProgramFiles {
+protected:
+    // Everything a load may change: the memory image, the global block and the edit buffers.
+    std::vector<Bytes> State() const {
+        std::vector<Bytes> out = DataOf(Sounds, 0, SoundCount);
+        for (const Bytes& d : DataOf(Multis, 0, MultiCount)) out.push_back(d);
+        for (const Bytes& d : DataOf(DrumMaps, 0, DrumMapCount)) out.push_back(d);
+        out.push_back(Bytes(GlobalParams, GlobalParams + GlobalParamsSize));
+        out.push_back(form->EditSound.Data());
+        out.push_back(form->EditMulti.Data());
+        out.push_back(form->EditDrums.Data());
+        return out;
+    }
+    void ExpectOneInformation(const QString& text, const std::string& what) {
+        ASSERT_EQ(scripted.boxes.shown.size(), 1u) << what;
+        EXPECT_EQ(scripted.boxes.shown[0].icon, tolvar_ui::MsgIcon::Information) << what;
+        EXPECT_EQ(scripted.boxes.shown[0].text, text) << what;
+    }
+};
+
+TEST_F(UnreadablePrograms, ATextFileChangesNothingAndEveryLoadSaysSo) {
+    // Longer than a whole-memory file, so every offset a reader looks at holds text.
+    std::string text;
+    while (text.size() < 200000) text += "These are notes, not programs: F0 3E 10 00 10.\n";
+    fixtures::WriteFile(File("notes.txt"), Bytes(text.begin(), text.end()));
+    for (int i = 0; i < GlobalParamsSize; ++i)
+        GlobalParams[i] = static_cast<unsigned char>(i % 100);
+    form->GlobalsToControls();
+    struct Command {
+        int page;
+        const char* button;  // or the program list's menu entry
+        int filter;
+    };
+    const std::vector<Command> commands{
+        {0, "BtnLoadSingle", 1}, {0, "BtnLoadSingle", 2}, {0, "BtnLoadSingle", 3},
+        {1, "BtnLoadSingle", 1}, {2, "BtnLoadSingle", 1}, {0, "LoadaProgram1", 1},
+        {1, "LoadaProgram1", 1}, {2, "LoadaProgram1", 1}, {0, "BtnLoadBank", 1},
+        {0, "BtnLoadBank", 2},   {0, "BtnLoadBank", 3},   {1, "BtnLoadBank", 1},
+        {2, "BtnLoadBank", 1},   {0, "BtnLoadAll", 1},
+    };
+    const auto before = State();
+    for (const Command& c : commands) {
+        const std::string what = std::string(c.button) + ", page " + std::to_string(c.page) +
+                                 ", filter " + std::to_string(c.filter);
+        ShowPage(c.page);
+        scripted.boxes.shown.clear();
+        Answer("notes.txt", c.filter);
+        if (std::string(c.button) == "LoadaProgram1") {
+            Select({0});
+            Choose(c.button);
+        } else {
+            Click(c.button);
+        }
+        ExpectOneInformation("No program could be read from notes.txt.", what);
+        EXPECT_TRUE(State() == before) << what;
+    }
+    EXPECT_TRUE(scripted.modals.shown.empty());
+}
+
+TEST_F(UnreadablePrograms, AFileCutShortSaysHowManyProgramsItGave) {
+    const Bytes bank = fixtures::BankFile(0, 0, 100, fixtures::Datas(0, 100, 3));
+    fixtures::WriteFile(File("cut.qsb"), Bytes(bank.begin(), bank.begin() + 272 + 391 * 37 + 9));
+    Answer("cut.qsb");
+    Click("BtnLoadBank");
+    ExpectOneInformation(
+        "Only 37 of 100 programs could be read from cut.qsb. The others were "
+        "left as they were.",
+        "sound bank");
+    EXPECT_EQ(DataOf(Sounds, 0, 37), fixtures::Datas(0, 37, 3));
+
+    const Bytes all = fixtures::AllFile(Pattern(200, 1), fixtures::Datas(0, 300, 1),
+                                        fixtures::Datas(1, 100, 2), fixtures::Datas(2, 20, 3));
+    // Cut where the multi records begin.
+    fixtures::WriteFile(File("cut.mqa"), Bytes(all.begin(), all.begin() + 117764));
+    scripted.boxes.shown.clear();
+    Answer("cut.mqa");
+    Click("BtnLoadAll");
+    ExpectOneInformation(
+        "Only 300 of 420 programs could be read from cut.mqa. The others were "
+        "left as they were.",
+        "whole memory");
+    EXPECT_EQ(Bytes(GlobalParams, GlobalParams + 200), Pattern(200, 1));
+
+    // Whole, a file loads without a word, whatever its type text says.
+    Bytes whole = fixtures::BankFile(2, 0, 20, fixtures::Datas(2, 20, 9));
+    std::fill(whole.begin(), whole.begin() + 256, 'x');
+    fixtures::WriteFile(File("whole.qdb"), whole);
+    scripted.boxes.shown.clear();
+    ShowPage(2);
+    Answer("whole.qdb");
+    Click("BtnLoadBank");
+    EXPECT_TRUE(scripted.boxes.shown.empty());
+    EXPECT_EQ(DataOf(DrumMaps, 0, 20), fixtures::Datas(2, 20, 9));
+}
+
 // ---- Sound import through "Load Bank..."
 
 class SoundImport : public ProgramFiles {
@@ -312,6 +427,33 @@ protected:
         fixtures::WriteFile(File("s.mid"), fixtures::MidiFile(messages));
     }
 };
+
+TEST_F(SoundImport, AFileTooLargeToHoldSoundsIsRefusedUnread) {
+    // 4 GiB without taking the disk space: reading it whole would take as much memory.
+    {
+        const int fd = open(File("huge.mid").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, off_t(4) << 30), 0);
+        close(fd);
+    }
+    const auto before = DataOf(Sounds, 0, 400);
+    const Bytes edit = form->EditSound.Data();
+    for (const char* button : {"BtnLoadSingle", "BtnLoadBank"}) {
+        for (int filter : {2, 3}) {
+            scripted.boxes.shown.clear();
+            Answer("huge.mid", filter);
+            Click(button);
+            ASSERT_EQ(scripted.boxes.shown.size(), 1u) << button << filter;
+            EXPECT_EQ(scripted.boxes.shown[0].title, "Error");
+            EXPECT_EQ(scripted.boxes.shown[0].text,
+                      "The file \"huge.mid\" is larger than 64 MB, too large to be a MIDI or "
+                      "SysEx file of sounds.\nNothing was loaded.");
+        }
+    }
+    EXPECT_TRUE(scripted.modals.shown.empty());
+    EXPECT_EQ(DataOf(Sounds, 0, 400), before);
+    EXPECT_EQ(form->EditSound.Data(), edit);
+}
 
 TEST_F(SoundImport, ListsTheFileSoundsAndPlacesTheChosenRange) {
     WriteMidi(5);

@@ -1,5 +1,7 @@
 // Start-up and shutdown: in process through RunEditor, and the real editor program.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QProcess>
@@ -7,6 +9,8 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -16,6 +20,7 @@
 #include "app/Startup.h"
 #include "midi/MidiPorts.h"
 #include "model/GlobalData.h"
+#include "model/ProgramFiles.h"
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
 #include "tests/support/TempDir.h"
@@ -305,3 +310,47 @@ TEST(ShellProgram, StartsQuietlyWithoutAMidiSystem) {
 }
 
 #endif
+
+// A save that runs into the file-size limit (ulimit -f), in a child process that sets itself
+// up as the program does at start: the write fails, the old file stays, no temporary file is
+// left, and the process lives on to tell. Without that set-up the signal ends the child.
+namespace {
+
+void SaveBeyondTheFileSizeLimit(bool setUpAsTheProgram) {
+    // What the test runner left the signal at must not decide the outcome.
+    signal(SIGXFSZ, SIG_DFL);
+    if (setUpAsTheProgram) SetUpProcess();
+    ScopedWorkDir dir;
+    const std::string path = dir.file("all.mqa");
+    const std::string old(100, 'o');
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fputs(old.c_str(), f);
+        std::fclose(f);
+    }
+    struct rlimit small {};
+    getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = 8192;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const std::vector<char> big(65536, 'n');
+    const bool saved = tolvar_model::SaveFileSafely(path, [&](std::FILE* f) {
+        return std::fwrite(big.data(), 1, big.size(), f) == big.size();
+    });
+    std::string now(200, '\0');
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    now.resize(f ? std::fread(now.data(), 1, now.size(), f) : 0);
+    if (f) std::fclose(f);
+    const auto entries = std::distance(std::filesystem::directory_iterator(dir.path()), {});
+    std::fprintf(stderr, "saved %d, old file %s, %d entries\n", int(saved),
+                 now == old ? "intact" : "changed", int(entries));
+    std::_Exit(!saved && now == old && entries == 1 ? 0 : 1);
+}
+
+}  // namespace
+
+TEST(ShellProcess, ASaveBeyondTheFileSizeLimitFailsAndTheProgramLivesOn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(SaveBeyondTheFileSizeLimit(true), ::testing::ExitedWithCode(0),
+                "saved 0, old file intact, 1 entries");
+    EXPECT_EXIT(SaveBeyondTheFileSizeLimit(false), ::testing::KilledBySignal(SIGXFSZ), "");
+}

@@ -4,11 +4,15 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -303,6 +307,63 @@ TEST_F(AllFiles, GlobalsAreAllOrNothingAndSevenBit) {
     }
 }
 
+TEST_F(AllFiles, GlobalsComeOnlyFromAFileWhoseFirstSoundRecordIsOne) {
+    std::string text;
+    while (text.size() < size_t(AllFileSize)) text += "Not a program file, only text.\n";
+    Bytes firstWrongType = Expected();
+    firstWrongType[AllFileSoundsOffset] = 1;
+    Bytes firstWrongLength = Expected();
+    firstWrongLength[AllFileSoundsOffset + 4] = 0x80;
+    struct Case {
+        const char* what;
+        Bytes file;
+        bool globalsTaken;
+        int read;
+    };
+    const std::vector<Case> cases{
+        {"text", Bytes(text.begin(), text.end()), false, 0},
+        {"first sound of the wrong type", firstWrongType, false, 419},
+        {"first sound of the wrong length", firstWrongLength, false, 419},
+        {"intact", Expected(), true, 420},
+    };
+    for (const Case& c : cases) {
+        unsigned char g[200];
+        std::fill(g, g + 200, 0x11);
+        auto s = Programs<RavadESound>(300, 5000);
+        auto m = Programs<RavadEMulti>(100, 6000);
+        auto d = Programs<RavadEDrums>(20, 7000);
+        File f = Input(c.file);
+        const ProgramsRead programs = ReadAllFile(f.get(), g, s.data(), m.data(), d.data());
+        EXPECT_EQ(Bytes(g, g + 200), c.globalsTaken ? globals : Bytes(200, 0x11)) << c.what;
+        EXPECT_EQ(programs.read, c.read) << c.what;
+        EXPECT_EQ(programs.expected, 420) << c.what;
+    }
+}
+
+TEST_F(Files, LoadsCountWhatTheyReadOfWhatTheFileDeclares) {
+    const std::vector<Bytes> datas = fixtures::Datas(0, 6, 50);
+    const Bytes full = fixtures::BankFile(0, 0, 6, datas);
+    const std::vector<std::tuple<const char*, Bytes, int, int>> banks{
+        {"intact", full, 6, 6},
+        {"cut inside record 3", Bytes(full.begin(), full.begin() + 272 + 391 * 3 + 100), 3, 6},
+        {"count past the bank", fixtures::BankFile(0, 0, 9, fixtures::Datas(0, 9, 50)), 6, 6},
+        {"count 0", fixtures::BankFile(0, 0, 0, datas), 0, 0},
+        {"too short for the count", Bytes(full.begin(), full.begin() + 270), 0, 0},
+    };
+    for (const auto& [what, bytes, read, expected] : banks) {
+        auto targets = Programs<RavadESound>(6, 100);
+        File f = Input(bytes);
+        const ProgramsRead programs = ReadBankFile(f.get(), targets.data(), 6);
+        EXPECT_EQ(programs.read, read) << what;
+        EXPECT_EQ(programs.expected, expected) << what;
+    }
+    RavadESound sound(nullptr);
+    File good = Input(fixtures::SingleFile(0, Pattern(383, 5)));
+    EXPECT_TRUE(ReadSingleProgramFile(good.get(), sound));
+    File multi = Input(fixtures::SingleFile(1, Pattern(384, 5)));
+    EXPECT_FALSE(ReadSingleProgramFile(multi.get(), sound));
+}
+
 // ---- Sound dumps in MIDI and SysEx files
 
 struct DumpCase {
@@ -362,6 +423,35 @@ TEST(SoundDumps, OnlyRealSoundDumpsAreTaken) {
         EXPECT_EQ(FindSoundDumps(dc.file.data(), dc.file.size()), dc.found) << dc.what;
 }
 
+TEST_F(Files, SoundFilesUpToTheSizeLimitAreReadAndLargerOnesAreNot) {
+    const Bytes a = Pattern(383, 1), b = Pattern(383, 2);
+    Bytes syx = fixtures::Dump(0x10, a);
+    fixtures::Append(syx, fixtures::Dump(0x10, b));
+    std::vector<RavadESound> sounds;
+    {
+        File f = Input(syx);
+        EXPECT_EQ(ReadSoundFile(f.get(), sounds), SoundFileRead::Read);
+        ASSERT_EQ(sounds.size(), 2u);
+        EXPECT_EQ(sounds[0].Data(), a);
+        EXPECT_EQ(sounds[1].Data(), b);
+    }
+    // The same dumps at the end of a file at the limit and one byte past it (zeros before).
+    for (const long long size : {SoundFileMaxSize, SoundFileMaxSize + 1}) {
+        {
+            File w(std::fopen(Path("big.syx").c_str(), "wb"));
+            ASSERT_EQ(ftruncate(fileno(w.get()), off_t(size)), 0);
+            ASSERT_EQ(std::fseek(w.get(), long(size - long(syx.size())), SEEK_SET), 0);
+            ASSERT_EQ(std::fwrite(syx.data(), 1, syx.size(), w.get()), syx.size());
+        }
+        File f(OpenRegularFile(Path("big.syx").c_str()));
+        const bool fits = size <= SoundFileMaxSize;
+        EXPECT_EQ(ReadSoundFile(f.get(), sounds),
+                  fits ? SoundFileRead::Read : SoundFileRead::TooLarge)
+            << size;
+        EXPECT_EQ(sounds.size(), fits ? 2u : 0u) << size;
+    }
+}
+
 // ---- Safe save
 
 TEST_F(Files, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
@@ -403,6 +493,98 @@ TEST_F(Files, AReplacedFileKeepsItsPermissions) {
     struct stat st {};
     ASSERT_EQ(stat(Path("p.qss").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// Files in dir, hidden ones too: a temporary file left behind shows up here.
+std::vector<std::string> Entries(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(Files, AWriteProtectedFileIsNotReplaced) {
+    // 0444 for a user who owns the file, and for root; 0555 the same with execute bits; 0044
+    // leaves write to nobody and read to the others only.
+    for (const mode_t mode : {0444, 0555, 0044}) {
+        const Bytes old = Pattern(50, unsigned(mode));
+        fixtures::WriteFile(Path("ro.qss"), old);
+        ASSERT_EQ(chmod(Path("ro.qss").c_str(), mode), 0);
+        SaveError error = SaveError::None;
+        EXPECT_FALSE(SaveFileSafely(
+            Path("ro.qss"), [](FILE* f) { return std::fputs("new", f) >= 0; }, &error))
+            << std::oct << mode;
+        EXPECT_EQ(error, SaveError::WriteProtected) << std::oct << mode;
+        ASSERT_EQ(chmod(Path("ro.qss").c_str(), 0644), 0);
+        EXPECT_EQ(fixtures::ReadFile(Path("ro.qss")), old) << std::oct << mode;
+        EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"ro.qss"});
+    }
+    // Writable again, it is replaced.
+    SaveError error = SaveError::WriteProtected;
+    EXPECT_TRUE(SaveFileSafely(
+        Path("ro.qss"), [](FILE* f) { return std::fputs("new", f) >= 0; }, &error));
+    EXPECT_EQ(error, SaveError::None);
+    EXPECT_EQ(fixtures::ReadFile(Path("ro.qss")), (Bytes{'n', 'e', 'w'}));
+}
+
+TEST_F(Files, ASaveThroughASymbolicLinkReplacesTheFileItNamesAndKeepsTheLink) {
+    std::filesystem::create_directory(Path("real"));
+    fixtures::WriteFile(Path("real/b.qsb"), Pattern(50, 1));
+    ASSERT_EQ(chmod(Path("real/b.qsb").c_str(), 0640), 0);
+    // One link relative to its own folder, one absolute.
+    std::filesystem::create_symlink("real/b.qsb", Path("rel.qsb"));
+    std::filesystem::create_symlink(Path("real/b.qsb"), Path("abs.qsb"));
+    for (const char* link : {"rel.qsb", "abs.qsb"}) {
+        const Bytes text(link, link + std::strlen(link));
+        ASSERT_TRUE(SaveFileSafely(Path(link), [&](FILE* f) {
+            return std::fwrite(text.data(), 1, text.size(), f) == text.size();
+        })) << link;
+        EXPECT_TRUE(std::filesystem::is_symlink(Path(link))) << link;
+        EXPECT_EQ(fixtures::ReadFile(Path("real/b.qsb")), text) << link;
+        struct stat st {};
+        ASSERT_EQ(stat(Path("real/b.qsb").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
+    }
+    EXPECT_EQ(std::filesystem::read_symlink(Path("rel.qsb")), "real/b.qsb");
+    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"abs.qsb", "real", "rel.qsb"}));
+    EXPECT_EQ(Entries(Path("real")), std::vector<std::string>{"b.qsb"});
+
+    // A link to nothing is left alone, and nothing is made where it points.
+    std::filesystem::create_symlink("real/none.qsb", Path("dangling.qsb"));
+    EXPECT_FALSE(SaveFileSafely(Path("dangling.qsb"), [](FILE*) { return true; }));
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("dangling.qsb")));
+    EXPECT_EQ(Entries(Path("real")), std::vector<std::string>{"b.qsb"});
+
+    // A link to a write-protected file protects it as well.
+    ASSERT_EQ(chmod(Path("real/b.qsb").c_str(), 0444), 0);
+    SaveError error = SaveError::None;
+    EXPECT_FALSE(SaveFileSafely(
+        Path("rel.qsb"), [](FILE*) { return true; }, &error));
+    EXPECT_EQ(error, SaveError::WriteProtected);
+}
+
+TEST_F(Files, ASaveGivesItsNameANewFileAndLeavesOtherHardLinksTheOldContents) {
+    const Bytes old = Pattern(50, 1);
+    fixtures::WriteFile(Path("a.qss"), old);
+    ASSERT_EQ(link(Path("a.qss").c_str(), Path("b.qss").c_str()), 0);
+    ASSERT_TRUE(SaveFileSafely(Path("a.qss"), [](FILE* f) { return std::fputs("new", f) >= 0; }));
+    EXPECT_EQ(fixtures::ReadFile(Path("a.qss")), (Bytes{'n', 'e', 'w'}));
+    EXPECT_EQ(fixtures::ReadFile(Path("b.qss")), old);
+}
+
+TEST_F(Files, OnlyRegularFilesAreReplaced) {
+    std::filesystem::create_directory(Path("folder.qss"));
+    ASSERT_EQ(mkfifo(Path("pipe.qss").c_str(), 0644), 0);
+    for (const char* name : {"folder.qss", "pipe.qss"}) {
+        SaveError error = SaveError::None;
+        EXPECT_FALSE(SaveFileSafely(
+            Path(name), [](FILE*) { return true; }, &error))
+            << name;
+        EXPECT_EQ(error, SaveError::Failed) << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(Path("pipe.qss")));
+    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"folder.qss", "pipe.qss"}));
 }
 
 }  // namespace
