@@ -534,7 +534,7 @@ TEST_F(Transfers, GetAllWithLostDumpsAsksAgainThenEndsWithTheMessage) {
     EXPECT_EQ(BulkReceiveState::Received, 419);
     EXPECT_EQ(Progress()->value(), 0);
     EXPECT_TRUE(form->ProgramsMoved);  // the PC order still differs where nothing came
-    EXPECT_FALSE(Button("BtnSetAll")->isEnabled());
+    EXPECT_TRUE(Button("BtnSetAll")->isEnabled());  // so Set All can still take it across
     EXPECT_TRUE(Button("BtnGetAll")->isEnabled());
     form->ProgramsMoved = false;
     form->UpdateControlStates();
