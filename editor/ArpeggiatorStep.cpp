@@ -44,4 +44,7 @@ void TFrameArpPattern::SetData(const unsigned char* p) {
 
 void TFrameArpPattern::GetData(unsigned char* p) const {
     binder.Collect(p);
+    // Bit 3 of the length byte is unused and always written zero, also when the length list
+    // shows nothing and keeps its own bits.
+    p[P::LengthTiming] &= static_cast<unsigned char>(~0x08);
 }

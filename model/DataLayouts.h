@@ -250,7 +250,7 @@ inline constexpr BitField Glide{0x08, 3};
 inline constexpr BitField Accent{0x07, 0};
 inline constexpr BitField Length{0xF0, 4};  // in LengthTiming; bit 3 stays zero
 // Length as written: the same value, with the unused bit 3 written as zero; a length list
-// showing nothing keeps bits 3 to 6 as they were.
+// showing nothing keeps bits 3 to 6 as they were (the step frame then clears bit 3).
 inline constexpr BitField LengthClearingBit3{0xF8, 4};
 inline constexpr BitField Timing{0x07, 0};
 }  // namespace ArpPatternBlock

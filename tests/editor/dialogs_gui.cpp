@@ -152,7 +152,8 @@ TEST_F(Dialogs, DamagedPatternBytesComeBackSevenBit) {
     for (unsigned char b : f.EditSound.Data()) EXPECT_LT(b, 128);
 }
 
-TEST_F(Dialogs, LengthListShowingNothingKeepsItsBitsAndBit3) {
+// Bit 3 is written zero always; a length list showing nothing keeps bits 4 to 6.
+TEST_F(Dialogs, LengthListShowingNothingKeepsItsBitsAndClearsBit3) {
     struct Case {
         unsigned char before;
         bool shown;  // the length list shows an item
@@ -160,8 +161,8 @@ TEST_F(Dialogs, LengthListShowingNothingKeepsItsBitsAndBit3) {
     };
     const Case cases[] = {
         {0x00, true, 0x00},  {0x08, true, 0x00},  {0x2D, true, 0x25},
-        {0x7F, true, 0x77},  {0x80, false, 0x00}, {0x88, false, 0x08},
-        {0xA5, false, 0x25}, {0xAD, false, 0x2D}, {0xFF, false, 0x7F},
+        {0x7F, true, 0x77},  {0x80, false, 0x00}, {0x88, false, 0x00},
+        {0xA5, false, 0x25}, {0xAD, false, 0x25}, {0xFF, false, 0x77},
     };
     TForm1& f = ShownForm();
     MidiMsg data;
