@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "model/DataLayouts.h"
 #include "model/MidiPort.h"
 
 // Built at start-up by the program (midi/MidiPorts.h: CreateMidiPorts) or put in place by tests.
@@ -16,7 +17,6 @@ extern std::unique_ptr<MidiOutPort> midiOut;
 extern std::atomic<unsigned char> DeviceId;
 extern int QueryInterval;  // milliseconds, 250..1000, default 300
 
-constexpr int GlobalParamsSize = 200;
 extern unsigned char GlobalParams[GlobalParamsSize];
 
 // Frame and message ids.
