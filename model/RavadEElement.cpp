@@ -122,6 +122,8 @@ void FitRecordData(int type, unsigned char* data, std::size_t size) {
 
 }  // namespace tolvar_model
 
+namespace tolvar_model {
+
 // ---- RavadEElement ----
 
 RavadEElement::RavadEElement(int type, unsigned dataSize, int nameOffset)
@@ -362,3 +364,5 @@ bool RavadEDrums::UsesSound(unsigned char number, int bank) const {
     return UsesRef(data, DrumMapData::Instruments, DrumInstrument::Bank, DrumInstrument::Number,
                    number, bank);
 }
+
+}  // namespace tolvar_model

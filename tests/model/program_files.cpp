@@ -253,7 +253,7 @@ protected:
     std::vector<RavadEDrums> drums;
 };
 
-TEST_F(AllFiles, WholeMemoryFileIsByteExactWithItsDocumentedOffsets) {
+TEST_F(AllFiles, WholeMemoryFileIsByteExactAtItsFixedOffsets) {
     const Bytes s = Saved([&](FILE* f) {
         return WriteAllFile(f, globals.data(), sounds.data(), multis.data(), drums.data());
     });
