@@ -10,7 +10,9 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   export XDG_RUNTIME_DIR
 fi
 build=${TOLVAR_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${TOLVAR_BUILD_TYPE:-RelWithDebInfo} ${TOLVAR_CMAKE_ARGS:-} >/dev/null
+# Tests and benchmarks on, also in a tree ./run-editor.sh configured without them.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${TOLVAR_BUILD_TYPE:-RelWithDebInfo} \
+  -DTOLVAR_TESTS=ON -DTOLVAR_BENCH=ON ${TOLVAR_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build" -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@"

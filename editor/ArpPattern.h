@@ -7,7 +7,8 @@
 #include <memory>
 #include <vector>
 
-class RavadEElement;
+#include "model/ElementDecls.h"
+
 class TFrameArpPattern;
 
 namespace Ui {

@@ -8,8 +8,8 @@
 #include "editor/FrameRows.h"
 #include "editor/ProgramNamesModel.h"
 #include "tables/Globals.h"
-#include "ui/FillComboBox.h"
 #include "ui/ContentWidth.h"
+#include "ui/FillComboBox.h"
 #include "ui_DrumLine.h"
 
 using namespace tolvar_model;

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+#include "model/ElementDecls.h"
 #include "ui/ByteBinder.h"
 
 namespace Ui {
@@ -14,7 +15,6 @@ class FrameDrumLine;
 namespace tolvar_editor {
 class ProgramNamesModel;
 }
-class RavadESound;
 
 class TFrameDrumLine : public QWidget {
     Q_OBJECT

@@ -147,17 +147,13 @@ void LayOutGlobalsGroup(QGroupBox* globals, int maxWidth) {
 
 }  // namespace tolvar_editor
 
-namespace {
-constexpr unsigned char GlobalLeadByte = 0x31;
-}
-
 void TForm1::GlobalsToControls() {
     if (!IsFormVisible()) return;
     globalsBinder.Refresh(GlobalParams);
 }
 
 void TForm1::ControlsToGlobals() {
-    GlobalParams[G::LeadByte] = GlobalLeadByte;
+    GlobalParams[G::LeadByte] = G::LeadByteValue;
     globalsBinder.Collect(GlobalParams);
 }
 

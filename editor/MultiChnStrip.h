@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/ElementDecls.h"
 #include "ui/ByteBinder.h"
 
 namespace Ui {
@@ -20,8 +21,6 @@ class FrameMultiChnStrip;
 namespace tolvar_editor {
 class ProgramNamesModel;
 }
-class RavadESound;
-class RavadEDrums;
 
 class TFrameMultiChnStrip : public QWidget {
     Q_OBJECT

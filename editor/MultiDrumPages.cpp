@@ -25,10 +25,10 @@
 #include "editor/ProgramNamesModel.h"
 #include "model/GlobalData.h"
 #include "tables/Globals.h"
+#include "ui/ContentWidth.h"
 #include "ui/EventHooks.h"
 #include "ui/ExceptionReport.h"
 #include "ui/FillComboBox.h"
-#include "ui/ContentWidth.h"
 #include "ui/MessageBox.h"
 #include "ui_MainForm.h"
 

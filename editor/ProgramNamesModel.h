@@ -9,8 +9,7 @@
 #include <array>
 #include <vector>
 
-class RavadESound;
-class RavadEDrums;
+#include "model/ElementDecls.h"
 
 namespace tolvar_editor {
 

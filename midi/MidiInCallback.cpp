@@ -19,12 +19,10 @@ namespace {
 std::mutex queueMutex;
 std::deque<MidiMsg> queue;
 
-constexpr std::size_t SoundDumpLength = 392;
-constexpr std::size_t OtherDumpLength = 393;
-constexpr std::size_t GlobalDumpLength = 207;
-constexpr std::size_t DataOffset = 7;
+constexpr std::size_t DataOffset = DumpFrame::ProgramDataOffset;
 
-enum ProgramType { TypeSound = 0, TypeMulti = 1, TypeDrums = 2 };
+constexpr auto TypeSound = RavadEElement::TypeSound, TypeMulti = RavadEElement::TypeMulti,
+               TypeDrums = RavadEElement::TypeDrums;
 
 // Every byte inside the frame must be a 7-bit data byte.
 bool BodyIsSevenBit(const MidiMsg& msg) {
@@ -106,8 +104,10 @@ RavadEElement* EditBuffer(int type) {
 }
 
 void HandleProgramDump(const MidiMsg& msg, int type) {
-    const std::size_t expected = type == TypeSound ? SoundDumpLength : OtherDumpLength;
-    if (msg.size() != expected || !BodyIsSevenBit(msg)) return;
+    const int expected = type == TypeSound   ? SoundData::DumpSize
+                         : type == TypeMulti ? MultiData::DumpSize
+                                             : DrumMapData::DumpSize;
+    if (msg.size() != static_cast<std::size_t>(expected) || !BodyIsSevenBit(msg)) return;
     const unsigned char bank = msg[5];
     const unsigned char number = msg[6];
     const MidiMsg data(msg.begin() + DataOffset, msg.end() - 2);
@@ -139,7 +139,7 @@ void HandleProgramDump(const MidiMsg& msg, int type) {
 }
 
 void HandleGlobalDump(const MidiMsg& msg) {
-    if (msg.size() != GlobalDumpLength || !BodyIsSevenBit(msg)) return;
+    if (msg.size() != static_cast<std::size_t>(GlobalDumpSize) || !BodyIsSevenBit(msg)) return;
     if (!ParseGlobalDump(msg)) return;
     if (BulkReceiveState::CountDump(BulkReceiveState::GlobalsItem) && BulkReceiveState::Active)
         ReceiveWatch::DumpArrived();

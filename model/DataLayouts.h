@@ -257,8 +257,21 @@ inline constexpr BitField Timing{0x07, 0};
 
 inline constexpr int ElementNameLength = 16;
 
+// How a dump frames its data: F0 3E 10 <device> <message id>, for a program also <bank>
+// <number>, then the data, the checksum and F7.
+namespace DumpFrame {
+inline constexpr int HeaderSize = 4;  // F0 3E 10 <device>
+inline constexpr int ProgramDataOffset = HeaderSize + 3;
+inline constexpr int GlobalDataOffset = HeaderSize + 1;
+inline constexpr int TrailerSize = 2;  // checksum, F7
+constexpr int ProgramDumpSize(int dataSize) {
+    return ProgramDataOffset + dataSize + TrailerSize;
+}
+}  // namespace DumpFrame
+
 namespace SoundData {
 inline constexpr int Size = 383;
+inline constexpr int DumpSize = DumpFrame::ProgramDumpSize(Size);
 inline constexpr std::array<int, 3> Osc = LayoutDetail::Offsets<3>(0, OscBlock::Size);
 inline constexpr int Osc23Sync = 49;
 inline constexpr int PitchModSrc = 50;
@@ -325,6 +338,7 @@ inline constexpr int HighKey = 15;
 
 namespace MultiData {
 inline constexpr int Size = 384;
+inline constexpr int DumpSize = DumpFrame::ProgramDumpSize(Size);
 inline constexpr int MultiVolume = 0;
 inline constexpr int MultiControllerW = 1;
 inline constexpr int MultiControllerX = 2;
@@ -351,6 +365,7 @@ inline constexpr int Vol = 6;
 
 namespace DrumMapData {
 inline constexpr int Size = 384;
+inline constexpr int DumpSize = DumpFrame::ProgramDumpSize(Size);
 inline constexpr int InstrumentCount = 32;
 inline constexpr std::array<int, InstrumentCount> Instruments =
     LayoutDetail::Offsets<InstrumentCount>(0, DrumInstrument::Size);
@@ -362,9 +377,16 @@ inline constexpr int Name = 368;
 inline constexpr int NameLength = ElementNameLength;
 }  // namespace DrumMapData
 
-// Fields of the 200-byte global block (GlobalParams is the block itself).
+// The global block (GlobalParams is the block itself) and its dump.
+inline constexpr int GlobalParamsSize = 200;
+inline constexpr int GlobalDumpSize =
+    DumpFrame::GlobalDataOffset + GlobalParamsSize + DumpFrame::TrailerSize;
+
+// Fields of the global block.
 namespace GlobalParamsField {
 inline constexpr int LeadByte = 0;
+// The value the defaults and every edit of the global controls put into LeadByte.
+inline constexpr unsigned char LeadByteValue = 0x31;
 inline constexpr int InitInst1Number = 1;
 inline constexpr int InitInst2Number = 2;
 inline constexpr int InitInst3Number = 3;

@@ -8,28 +8,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "model/FileInts.h"
 #include "model/ravadEGlobal.h"
 
 namespace tolvar_model {
 
 namespace {
 
-bool WriteInt32(FILE* file, int32_t value) {
-    const uint32_t u = static_cast<uint32_t>(value);
-    const unsigned char b[4] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8),
-                                static_cast<unsigned char>(u >> 16),
-                                static_cast<unsigned char>(u >> 24)};
-    return std::fwrite(b, 1, sizeof b, file) == sizeof b;
-}
-
 bool ReadInt32At(FILE* file, long offset, int32_t& value) {
-    unsigned char b[4];
-    if (std::fseek(file, offset, SEEK_SET) != 0) return false;
-    if (std::fread(b, 1, sizeof b, file) != sizeof b) return false;
-    const uint32_t u =
-        uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    value = static_cast<int32_t>(u);
-    return true;
+    return std::fseek(file, offset, SEEK_SET) == 0 && ReadInt32(file, value);
 }
 
 // The type text zero-filled to width, then int32 1 and int32 0.
@@ -44,10 +31,6 @@ bool WriteHeader(FILE* file, const char* typeText, size_t width) {
 template <class Program>
 bool LoadRecordAt(FILE* file, long offset, Program& target) {
     return std::fseek(file, offset, SEEK_SET) == 0 && target.Load(file);
-}
-
-long RecordSize(int elementType) {
-    return elementType == RavadEElement::TypeSound ? SoundRecordSize : MultiRecordSize;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -71,6 +54,19 @@ size_t MatchDump(const unsigned char* bytes, size_t size, size_t p, MidiMsg& dat
 }
 
 }  // namespace
+
+long RecordSize(int elementType) {
+    switch (elementType) {
+        case RavadEElement::TypeSound:
+            return SoundRecordSize;
+        case RavadEElement::TypeMulti:
+            return MultiRecordSize;
+        case RavadEElement::TypeDrums:
+            return DrumsRecordSize;
+        default:
+            return 0;
+    }
+}
 
 const char* SingleFileTypeText(int elementType) {
     switch (elementType) {

@@ -26,6 +26,8 @@ constexpr long FileHeaderInts = 8;  // int32 1, int32 0
 constexpr long SoundRecordSize = 8 + SoundData::Size;
 constexpr long MultiRecordSize = 8 + MultiData::Size;
 constexpr long DrumsRecordSize = 8 + DrumMapData::Size;
+// The record size of an element type (RavadEElement::ElementType); 0 for any other number.
+long RecordSize(int elementType);
 
 // Bank files: header, int32 bank, int32 count, then count records.
 constexpr long BankFileBankOffset = BankTypeTextSize + FileHeaderInts;
@@ -37,7 +39,7 @@ constexpr int AllFileSounds = 300;
 constexpr int AllFileMultis = 100;
 constexpr int AllFileDrumMaps = 20;
 constexpr long AllFileGlobalsOffset = BankTypeTextSize + FileHeaderInts;
-constexpr long AllFileGlobalsSize = 200;
+constexpr long AllFileGlobalsSize = GlobalParamsSize;
 constexpr long AllFileSoundsOffset = AllFileGlobalsOffset + AllFileGlobalsSize;
 constexpr long AllFileMultisOffset = AllFileSoundsOffset + AllFileSounds * SoundRecordSize;
 constexpr long AllFileDrumsOffset = AllFileMultisOffset + AllFileMultis * MultiRecordSize;

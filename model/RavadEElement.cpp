@@ -8,24 +8,13 @@
 #include <array>
 #include <cstring>
 
+#include "model/FileInts.h"
 #include "model/ravadEGlobal.h"
 
 namespace {
 
-bool ReadInt32(FILE* file, int32_t& value) {
-    unsigned char b[4];
-    if (std::fread(b, 1, sizeof b, file) != sizeof b) return false;
-    uint32_t u = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    value = static_cast<int32_t>(u);
-    return true;
-}
-
-bool WriteInt32(FILE* file, int32_t value) {
-    uint32_t u = static_cast<uint32_t>(value);
-    unsigned char b[4] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8),
-                          static_cast<unsigned char>(u >> 16), static_cast<unsigned char>(u >> 24)};
-    return std::fwrite(b, 1, sizeof b, file) == sizeof b;
-}
+using tolvar_model::ReadInt32;
+using tolvar_model::WriteInt32;
 
 // Copies count bytes of data from offset into out and terminates it; bytes beyond the data
 // (which a full-length element never has) read as zero.
@@ -132,6 +121,8 @@ void FitRecordData(int type, unsigned char* data, std::size_t size) {
 }
 
 }  // namespace tolvar_model
+
+namespace tolvar_model {
 
 // ---- RavadEElement ----
 
@@ -373,3 +364,5 @@ bool RavadEDrums::UsesSound(unsigned char number, int bank) const {
     return UsesRef(data, DrumMapData::Instruments, DrumInstrument::Bank, DrumInstrument::Number,
                    number, bank);
 }
+
+}  // namespace tolvar_model

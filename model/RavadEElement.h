@@ -7,6 +7,7 @@
 #include <map>
 
 #include "model/DataLayouts.h"
+#include "model/ElementDecls.h"
 #include "model/MidiPort.h"
 
 // Old location index -> new location index, built by "Update sorting".
@@ -24,8 +25,6 @@ FILE* OpenRegularFile(const char* fileName);
 // (RavadEElement::ElementType). Every reader of stored records goes through this.
 void FitRecordData(int type, unsigned char* data, std::size_t size);
 
-}  // namespace tolvar_model
-
 // An element does not know its bank or number: where it sits is its identity.
 class RavadEElement {
 public:
@@ -34,7 +33,7 @@ public:
     RavadEElement(int type, unsigned dataSize, int nameOffset);
     RavadEElement(const RavadEElement& other);
     RavadEElement& operator=(const RavadEElement& other);
-    ~RavadEElement() = default;  // not virtual: holders keep the concrete class
+    virtual ~RavadEElement() = default;
 
     // Sends prefix (dump id, bank, number) followed by the data as a SysEx dump with checksum.
     // The port layer's MidiPortError passes through.
@@ -132,3 +131,5 @@ public:
     bool RemapSounds(const LocationMap& map);
     bool UsesSound(unsigned char number, int bank) const;
 };
+
+}  // namespace tolvar_model

@@ -12,8 +12,7 @@ unsigned char GlobalParams[GlobalParamsSize] = {};
 
 namespace {
 
-constexpr size_t HeaderSize = 4;
-constexpr size_t GlobalDumpSize = HeaderSize + 1 + GlobalParamsSize + 2;  // 207
+constexpr size_t HeaderSize = DumpFrame::HeaderSize;
 
 unsigned char ChecksumOf(MidiMsg::const_iterator first, MidiMsg::const_iterator last) {
     unsigned sum = 0;
@@ -44,7 +43,7 @@ void FinishSysEx(MidiMsg& msg, bool withChecksum) {
 
 bool SendSysEx(const MidiMsg& body, bool withChecksum) {
     MidiMsg msg;
-    msg.reserve(HeaderSize + body.size() + 2);
+    msg.reserve(HeaderSize + body.size() + DumpFrame::TrailerSize);
     MakeSysExHeader(msg);
     // A data byte with bit 7 set would end the message early on the instrument's side.
     for (unsigned char b : body) msg.push_back(b & 0x7F);
@@ -82,9 +81,10 @@ bool IsValidSysEx(const MidiMsg& msg) {
 }
 
 bool ParseGlobalDump(const MidiMsg& msg) {
-    if (msg.size() != GlobalDumpSize || !IsValidSysEx(msg)) return false;
+    if (msg.size() != static_cast<size_t>(GlobalDumpSize) || !IsValidSysEx(msg)) return false;
     // Program data stays 7-bit even if a malformed dump carries a high byte.
-    for (int i = 0; i < GlobalParamsSize; ++i) GlobalParams[i] = msg[HeaderSize + 1 + i] & 0x7F;
+    for (int i = 0; i < GlobalParamsSize; ++i)
+        GlobalParams[i] = msg[DumpFrame::GlobalDataOffset + i] & 0x7F;
     return true;
 }
 

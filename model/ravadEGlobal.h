@@ -6,17 +6,19 @@
 #include <cstdint>
 #include <memory>
 
+#include "model/DataLayouts.h"
 #include "model/MidiPort.h"
 
 // Built at start-up by the program (midi/MidiPorts.h: CreateMidiPorts) or put in place by tests.
 extern std::unique_ptr<MidiInPort> midiIn;
 extern std::unique_ptr<MidiOutPort> midiOut;
 
-// Read by the MIDI input thread's checks as well as the UI thread, hence atomic.
+// Set and read on the UI thread, which also checks every incoming message: the MIDI input
+// thread only queues them (midi/MidiInCallback.h). Atomic, so that a read from another thread
+// is never a data race.
 extern std::atomic<unsigned char> DeviceId;
 extern int QueryInterval;  // milliseconds, 250..1000, default 300
 
-constexpr int GlobalParamsSize = 200;
 extern unsigned char GlobalParams[GlobalParamsSize];
 
 // Frame and message ids.
@@ -64,12 +66,12 @@ bool SendShortMessage(int packed);
 // Sum of the bytes at index 4 .. length-3, modulo 128; 0 for messages of 6 bytes or fewer.
 unsigned char SysExChecksum(const MidiMsg& msg);
 // Header (as far as the message goes) matches the current DeviceId, last byte F7, and for
-// messages longer than 6 bytes the checksum matches. Safe on the MIDI input thread.
+// messages longer than 6 bytes the checksum matches. Reads nothing but msg and DeviceId.
 bool IsValidSysEx(const MidiMsg& msg);
-// Takes a valid 207-byte global dump into GlobalParams (7-bit); the caller runs it on the UI
-// thread.
+// Takes a valid global dump (GlobalDumpSize bytes) into GlobalParams (7-bit). GlobalParams
+// belongs to the UI thread, so only that thread calls this.
 bool ParseGlobalDump(const MidiMsg& msg);
-// Sends GlobalParams as a 207-byte global dump.
+// Sends GlobalParams as a global dump of GlobalDumpSize bytes.
 bool SendGlobalDump();
 
 // Requests carry no checksum; an out-of-range number sends nothing and returns false.

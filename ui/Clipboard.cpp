@@ -3,6 +3,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include "ui/ServiceSlot.h"
+
 namespace tolvar_ui {
 
 namespace {
@@ -16,18 +18,16 @@ public:
 };
 
 QtClipboardService qtService;
-ClipboardService* installed = nullptr;
+ServiceSlot<ClipboardService> slot(qtService);
 
 }  // namespace
 
 ClipboardService& Clipboard() {
-    return installed ? *installed : qtService;
+    return slot.Current();
 }
 
 ClipboardService* SetClipboardService(ClipboardService* service) {
-    ClipboardService* previous = installed;
-    installed = service;
-    return previous;
+    return slot.Install(service);
 }
 
 void SetClipboardText(const QString& text) {

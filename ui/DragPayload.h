@@ -12,11 +12,16 @@
 // read. The row count is checked against the bytes there are, so forged bytes never size an
 // allocation.
 //
-//   QDrag* drag = new QDrag(list);
-//   drag->setMimeData(tolvar_ui::MakeProgramRowsPayload(list));
-//   ...
-//   void dragEnterEvent(QDragEnterEvent* e) {
-//       if (tolvar_ui::ProgramRowsSource(e->mimeData()) == Form1->lvPrograms) e->accept();
+//   // In the list's startDrag: the selected rows, always copied, never moved.
+//   auto* drag = new QDrag(this);
+//   drag->setMimeData(tolvar_ui::MakeProgramRowsPayload(this, selectedRows));
+//   drag->exec(Qt::CopyAction, Qt::CopyAction);
+//
+//   // In a target's dragEnterEvent, dragMoveEvent and dropEvent:
+//   if (tolvar_ui::IsProgramRowsPayload(e->mimeData()) &&
+//       tolvar_ui::ProgramRowsSource(e->mimeData()) == acceptedList) {
+//       e->setDropAction(Qt::CopyAction);
+//       e->accept();
 //   }
 
 #include <QByteArray>

@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "ui/ServiceSlot.h"
+
 namespace tolvar_ui {
 
 namespace {
@@ -34,18 +36,16 @@ public:
 };
 
 QtFileDialogService qtService;
-FileDialogService* installed = nullptr;
+ServiceSlot<FileDialogService> slot(qtService);
 
 }  // namespace
 
 FileDialogService& FileDialogs() {
-    return installed ? *installed : qtService;
+    return slot.Current();
 }
 
 FileDialogService* SetFileDialogService(FileDialogService* service) {
-    FileDialogService* previous = installed;
-    installed = service;
-    return previous;
+    return slot.Install(service);
 }
 
 QStringList QtNameFilters(const QString& filter) {

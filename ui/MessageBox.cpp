@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+#include "ui/ServiceSlot.h"
+
 namespace tolvar_ui {
 
 namespace {
@@ -52,18 +54,16 @@ public:
 };
 
 QtMessageBoxService qtService;
-MessageBoxService* installed = nullptr;
+ServiceSlot<MessageBoxService> slot(qtService);
 
 }  // namespace
 
 MessageBoxService& MessageBoxes() {
-    return installed ? *installed : qtService;
+    return slot.Current();
 }
 
 MessageBoxService* SetMessageBoxService(MessageBoxService* service) {
-    MessageBoxService* previous = installed;
-    installed = service;
-    return previous;
+    return slot.Install(service);
 }
 
 MsgResult ShowMessageBox(QWidget* parent, MsgIcon icon, const QString& title, const QString& text,

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "ui/ServiceSlot.h"
+
 namespace tolvar_ui {
 
 namespace {
@@ -12,18 +14,16 @@ public:
 };
 
 QtModalService qtService;
-ModalService* installed = nullptr;
+ServiceSlot<ModalService> slot(qtService);
 
 }  // namespace
 
 ModalService& ModalDialogs() {
-    return installed ? *installed : qtService;
+    return slot.Current();
 }
 
 ModalService* SetModalService(ModalService* service) {
-    ModalService* previous = installed;
-    installed = service;
-    return previous;
+    return slot.Install(service);
 }
 
 int ExecModal(QDialog& dialog) {

@@ -533,7 +533,7 @@ TEST_F(Transfers, GetAllWithLostDumpsAsksAgainThenEndsWithTheMessage) {
               std::vector<QString>{"Get All ended with 2 of 421 dumps missing: A017, M005."});
     EXPECT_EQ(BulkReceiveState::Received, 419);
     EXPECT_EQ(Progress()->value(), 0);
-    EXPECT_TRUE(form->ProgramsMoved);  // the PC order still differs where nothing came
+    EXPECT_TRUE(form->ProgramsMoved);               // the PC order still differs where nothing came
     EXPECT_TRUE(Button("BtnSetAll")->isEnabled());  // so Set All can still take it across
     EXPECT_TRUE(Button("BtnGetAll")->isEnabled());
     form->ProgramsMoved = false;

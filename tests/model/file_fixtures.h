@@ -1,6 +1,6 @@
 #pragma once
-// Program, bank and whole-memory files and MIDI/SysEx files, built byte by byte from the
-// documented layout, independently of the code under test.
+// Program, bank and whole-memory files and MIDI/SysEx files, built byte by byte from literal
+// offsets and sizes, independently of the code under test.
 
 #include <string>
 #include <vector>

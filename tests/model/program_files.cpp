@@ -173,6 +173,23 @@ TEST_F(Files, BankLoadAfterSaveIsIdentity) {
     }
 }
 
+// Bank reads step from record to record by RecordSize, so it must be what Save writes.
+TEST_F(Files, RecordSizeIsWhatSaveWritesForEveryType) {
+    const RavadESound sound(nullptr);
+    const RavadEMulti multi(nullptr);
+    const RavadEDrums drums(nullptr);
+    const std::pair<const RavadEElement*, long> cases[] = {
+        {&sound, 8 + 383}, {&multi, 8 + 384}, {&drums, 8 + 384}};
+    for (const auto& [element, size] : cases) {
+        const Bytes saved = Saved([&](FILE* f) { return element->Save(f); });
+        EXPECT_EQ(long(saved.size()), size) << element->Type();
+        EXPECT_EQ(RecordSize(element->Type()), size) << element->Type();
+    }
+    EXPECT_EQ(RecordSize(RavadEElement::TypeDrums), DrumsRecordSize);
+    EXPECT_EQ(RecordSize(3), 0);
+    EXPECT_EQ(RecordSize(-1), 0);
+}
+
 // What a damaged bank file changes: which of 6 target programs end up with the file's data.
 struct BankCase {
     const char* what;
@@ -236,7 +253,7 @@ protected:
     std::vector<RavadEDrums> drums;
 };
 
-TEST_F(AllFiles, WholeMemoryFileIsByteExactWithItsDocumentedOffsets) {
+TEST_F(AllFiles, WholeMemoryFileIsByteExactAtItsFixedOffsets) {
     const Bytes s = Saved([&](FILE* f) {
         return WriteAllFile(f, globals.data(), sounds.data(), multis.data(), drums.data());
     });
