@@ -1,5 +1,5 @@
 #pragma once
-// Finds a window's controls by their object names, the names the documents give them: the
+// Finds a window's controls by their object names, the names the program gives them: the
 // contract between the windows and the tests.
 //
 //   Named<QPushButton>(*form, "BtnGetAll")->click();
