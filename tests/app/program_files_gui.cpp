@@ -68,7 +68,7 @@ protected:
 
 // ---- Dialogs
 
-TEST_F(ProgramFiles, FileDialogsCarryTheDocumentedFilters) {
+TEST_F(ProgramFiles, FileDialogsCarryTheirFiltersAndCaptions) {
     struct Expect {
         int page;
         const char* button;
