@@ -234,6 +234,39 @@ TEST_F(Blocks, ClockedChoosesTheDelayLengthList) {
     }
 }
 
+// The arpeggiator block's bytes, written out from its layout independently of the editor's
+// code; the drum map's controls carry the suffix D.
+struct ArpTable {
+    std::vector<std::string> names;  // the rows point into these
+    std::vector<tolvar_ui::BoundControl> rows;
+};
+ArpTable ExpectedArpRows(bool drums) {
+    using namespace tolvar_model;
+    struct Row {
+        const char* name;
+        ByteField field;
+    };
+    const Row rows[] = {{"cbArpMode", IndexField(0, 4)},
+                        {"cbArpPattern", IndexField(1, 17)},
+                        {"udArpMaxNotes", ValueField(2, 1, 16)},
+                        {"cbArpClock", IndexField(3, int(ArpClockValues.size()))},
+                        {"cbArpLength", IndexField(4, int(ArpLengthValues.size()))},
+                        {"udArpOctaves", ValueField(5, drums ? 0 : 1, drums ? 127 : 10)},
+                        {"cbArpDirection", IndexField(6, 4)},
+                        {"cbArpSort", IndexField(7, 6)},
+                        {"cbArpVeloMode", IndexField(8, 3)},
+                        {"udArpTFactor", ValueField(9, 0, 127)},
+                        {"cbArpSameNoteOverlap", FlagField(10)},
+                        {"cbArpPatternReset", FlagField(11)},
+                        {"udArpPatternLen", ValueField(12, 0, 127)},
+                        {"cbArpTempo", IndexField(15, int(TempoValues.size()))}};
+    ArpTable table;
+    for (const Row& row : rows) table.names.push_back(std::string(row.name) + (drums ? "D" : ""));
+    for (size_t i = 0; i < std::size(rows); ++i)
+        table.rows.push_back({table.names[i].c_str(), rows[i].field, nullptr, {}, {}});
+    return table;
+}
+
 TEST_F(Blocks, ArpeggiatorBlocksOfSoundAndDrumMap) {
     for (bool drums : {false, true}) {
         SCOPED_TRACE(drums ? "drums" : "sound");
@@ -256,7 +289,11 @@ TEST_F(Blocks, ArpeggiatorBlocksOfSoundAndDrumMap) {
         Bytes out = block;
         editor->Collect(out.data());
         EXPECT_EQ(out, block);
-        editor_test::EachControlWritesItsByte(editor->Binder(), Pattern(ArpBlock::Size));
+        const ArpTable table = ExpectedArpRows(drums);
+        editor_test::MatchesTable(
+            &group, editor->Binder(), table.rows, Pattern(ArpBlock::Size),
+            [&](const unsigned char* p) { editor->Refresh(p); },
+            [&](unsigned char* p) { editor->Collect(p); });
     }
 }
 
