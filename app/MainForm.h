@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "model/RavadEElement.h"
-#include "ui/ByteBinder.h"
 #include "ui/FileDialog.h"
 
 class QCloseEvent;
@@ -58,7 +57,7 @@ public:
     RavadEDrums EditDrums;
     bool ProgramsMoved = false;
     bool SendingAll = false;
-    // Frames only pointed at; they are children of the window.
+    // Frames only pointed at, filled by the pages that build them; widgets of the window.
     std::vector<TFrameDrumLine*> DrumLines;
     std::vector<TFrameMultiChnStrip*> MultiStrips;
     std::vector<TFrameFastMod*> FastModSlots;
@@ -86,7 +85,7 @@ public:
     // direction.
     int SortedColumn() const { return SortColumn; }
     bool SortedAscending() const { return SortAscending; }
-    // The bank tab a page (0 sounds, 1 multis, 2 drum maps) shows when it is opened.
+    // The bank tab a page (PageSounds, PageMultis, PageDrums) shows when it is opened.
     int PageBankTab(int page) const;
 
     void BtnAboutClick(QObject* Sender);
@@ -155,7 +154,7 @@ public:
     void ProgramPageDrawTab(QPainter& Canvas, int TabIndex, const QRect& Rect, bool Active);
 
 private:
-    // The shown page's edit buffer: 0 sound, 1 multi, 2 drum map.
+    // The edit buffer of the page ProgramPage shows (PageSounds, PageMultis, PageDrums).
     RavadEElement& ShownEditBuffer();
     void ShowEditBuffer();
     void CopyRowProgramToEditBuffer();
