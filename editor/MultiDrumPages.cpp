@@ -160,7 +160,7 @@ namespace tolvar_editor {
 
 MultiPage::MultiPage(QWidget* page, RavadEMulti& buffer, std::vector<TFrameMultiChnStrip*>& strips,
                      std::function<bool()> shown, std::function<void(const QString&)> showError)
-    : page(page),
+    : name(Child<QLineEdit>(page, "ebMultiName")),
       buffer(buffer),
       strips(strips),
       shown(std::move(shown)),
@@ -191,7 +191,7 @@ void MultiPage::ToControls() {
     if (!shown()) return;
     MidiMsg data;
     buffer.GetData(data);
-    Child<QLineEdit>(page, "ebMultiName")->setText(ShownName(buffer));
+    name->setText(ShownName(buffer));
     binder.Refresh(data.data());
     for (size_t i = 0; i < strips.size(); ++i)
         strips[i]->SetData(data.data() + MultiData::Parts[i]);
@@ -206,7 +206,7 @@ void MultiPage::FromControls() {
     // Strips on a program another strip just wrote show its mixes again.
     for (TFrameMultiChnStrip* strip : strips) strip->ReloadMixes();
     buffer.SetData(data);
-    buffer.SetName(ProgramText(Child<QLineEdit>(page, "ebMultiName")->text()).c_str());
+    buffer.SetName(ProgramText(name->text()).c_str());
 }
 
 int MultiPage::CheckOneDrumSet(TFrameMultiChnStrip* strip) {
@@ -225,7 +225,7 @@ void MultiPage::FillProgramNames() {
 
 DrumsPage::DrumsPage(QWidget* page, RavadEDrums& buffer, std::vector<TFrameDrumLine*>& lines,
                      std::function<bool()> shown)
-    : page(page),
+    : name(Child<QLineEdit>(page, "ebDrumsName")),
       buffer(buffer),
       lines(lines),
       shown(std::move(shown)),
@@ -265,7 +265,7 @@ void DrumsPage::ToControls() {
     if (!shown()) return;
     MidiMsg data;
     buffer.GetData(data);
-    Child<QLineEdit>(page, "ebDrumsName")->setText(ShownName(buffer));
+    name->setText(ShownName(buffer));
     ShowBlocks(blocks, data.data());
 }
 
@@ -274,7 +274,7 @@ void DrumsPage::FromControls() {
     buffer.GetData(data);
     CollectBlocks(blocks, data.data());
     buffer.SetData(data);
-    buffer.SetName(ProgramText(Child<QLineEdit>(page, "ebDrumsName")->text()).c_str());
+    buffer.SetName(ProgramText(name->text()).c_str());
 }
 
 void DrumsPage::FillProgramNames() {

@@ -13,6 +13,7 @@
 #include "model/RavadEElement.h"
 #include "ui/ByteBinder.h"
 
+class QLineEdit;
 class QWidget;
 class TFrameDrumLine;
 class TFrameMultiChnStrip;
@@ -38,7 +39,7 @@ public:
     int CheckOneDrumSet(TFrameMultiChnStrip* strip);
 
 private:
-    QWidget* page;
+    QLineEdit* name;
     RavadEMulti& buffer;
     std::vector<TFrameMultiChnStrip*>& strips;
     std::function<bool()> shown;
@@ -60,7 +61,7 @@ public:
     void FillProgramNames();
 
 private:
-    QWidget* page;
+    QLineEdit* name;
     RavadEDrums& buffer;
     std::vector<TFrameDrumLine*>& lines;
     std::function<bool()> shown;

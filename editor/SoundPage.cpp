@@ -301,7 +301,10 @@ namespace tolvar_editor {
 
 SoundPage::SoundPage(QWidget* page, RavadESound& buffer, std::vector<TFrameFastMod*>& fastSlots,
                      std::vector<TFrameStdMod*>& stdSlots, std::function<bool()> shown)
-    : page(page), buffer(buffer), shown(std::move(shown)) {
+    : name(Child<QLineEdit>(page, "ebName")),
+      category(Child<QComboBox>(page, "cbCategory")),
+      buffer(buffer),
+      shown(std::move(shown)) {
     // A smaller type, so that the page's many small fields fit the fixed window.
     QFont small = page->font();
     small.setPointSizeF(7.5);
@@ -422,11 +425,10 @@ SoundPage::SoundPage(QWidget* page, RavadESound& buffer, std::vector<TFrameFastM
 
     for (TFrameLFOLine* line : lfo) line->InitLists();
 
-    const NameBlock names{
-        Child<QLabel>(page, "lblName"),        Child<QLineEdit>(page, "ebName"),
-        Child<QLabel>(page, "lblCategory"),    Child<QComboBox>(page, "cbCategory"),
-        Child<QWidget>(page, "BitBtnEditArp"), Child<QTabWidget>(page, "pcFX1"),
-        Child<QTabWidget>(page, "pcFX2")};
+    const NameBlock names{Child<QLabel>(page, "lblName"),        name,
+                          Child<QLabel>(page, "lblCategory"),    category,
+                          Child<QWidget>(page, "BitBtnEditArp"), Child<QTabWidget>(page, "pcFX1"),
+                          Child<QTabWidget>(page, "pcFX2")};
     arp = new ArpBlockEditor(group("gbArpeggiator"), false);
     fx1 = new FxBlockEditor(group("gbFX1"), names.pcFX1, SoundFx1);
     fx2 = new FxBlockEditor(group("gbFX2"), names.pcFX2, SoundFx2);
@@ -454,9 +456,8 @@ SoundPage::SoundPage(QWidget* page, RavadESound& buffer, std::vector<TFrameFastM
 
 void SoundPage::ToControls() {
     if (!shown()) return;
-    Child<QLineEdit>(page, "ebName")->setText(QString::fromLatin1(buffer.GetName()));
+    name->setText(QString::fromLatin1(buffer.GetName()));
     {
-        auto* category = Child<QComboBox>(page, "cbCategory");
         const QSignalBlocker block(category);
         category->setCurrentIndex(-1);
         category->setEditText(QString::fromLatin1(buffer.GetCategory()));
@@ -475,8 +476,8 @@ void SoundPage::FromControls() {
     buffer.SetData(bytes);
     // Typed text wins over the copied name and category bytes; only printable ASCII is
     // stored, and the model pads both with blanks.
-    buffer.SetName(ProgramText(Child<QLineEdit>(page, "ebName")->text()).c_str());
-    buffer.SetCategory(ProgramText(Child<QComboBox>(page, "cbCategory")->currentText()).c_str());
+    buffer.SetName(ProgramText(name->text()).c_str());
+    buffer.SetCategory(ProgramText(category->currentText()).c_str());
 }
 
 }  // namespace tolvar_editor

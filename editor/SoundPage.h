@@ -12,6 +12,8 @@
 #include "model/RavadEElement.h"
 #include "ui/ByteBinder.h"
 
+class QComboBox;
+class QLineEdit;
 class QWidget;
 class TFrameEnvelope;
 class TFrameFastMod;
@@ -37,7 +39,8 @@ public:
     void FromControls();
 
 private:
-    QWidget* page;
+    QLineEdit* name;
+    QComboBox* category;
     RavadESound& buffer;
     std::function<bool()> shown;
     std::array<TFrameOSCLine*, 3> osc{};
