@@ -26,7 +26,10 @@
 
 #include "app/About.h"
 #include "app/ProgramList.h"
+#include "editor/GlobalsGroup.h"
 #include "editor/MultiChnStrip.h"
+#include "editor/MultiDrumPages.h"
+#include "editor/SoundPage.h"
 #include "midi/MidiPorts.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
@@ -39,10 +42,6 @@
 #include "ui_MainForm.h"
 
 TForm1* Form1 = nullptr;
-
-namespace tolvar_editor {
-void LayOutGlobalsGroup(QGroupBox* globals, int maxWidth);
-}
 
 namespace {
 
@@ -262,9 +261,8 @@ TForm1::TForm1(QWidget* owner)
 
     FillPortLists();
     WireHandlers();
-    SetUpSoundPage();
     WireLibrarian();
-    SetupMultiDrumAndGlobals();
+    SetUpPages();
     ArrangeWindow();
     // Incoming dumps change rows and the progress bar far more often than a display shows.
     tolvar_ui::PaintAtMostOncePerFrame(*this);
@@ -287,7 +285,7 @@ void TForm1::ArrangeWindow() {
     // The top row: the globals take the room right of the buttons at the initial size, in a
     // smaller type if their texts need it.
     const int globalsX = f.GroupBox1->x();
-    tolvar_editor::LayOutGlobalsGroup(f.GroupBox1, InitialWidth - globalsX - Margin);
+    globalsGroup->LayOut(InitialWidth - globalsX - Margin);
     const QSize globals = f.GroupBox1->layout()->sizeHint();
     f.GroupBox1->setGeometry(globalsX, f.GroupBox1->y(),
                              std::max(globals.width(), InitialWidth - globalsX - Margin),

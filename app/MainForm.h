@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "model/RavadEElement.h"
-#include "ui/ByteBinder.h"
 #include "ui/FileDialog.h"
 
 class QCloseEvent;
@@ -29,10 +28,10 @@ class TFrameStdMod;
 class QPainter;
 class QRect;
 namespace tolvar_editor {
-class ProgramNamesModel;
 class SoundPage;
-class FxBlockEditor;
-class ArpBlockEditor;
+class MultiPage;
+class DrumsPage;
+class GlobalsGroup;
 }  // namespace tolvar_editor
 
 namespace Ui {
@@ -58,7 +57,7 @@ public:
     RavadEDrums EditDrums;
     bool ProgramsMoved = false;
     bool SendingAll = false;
-    // Frames only pointed at; they are children of the window.
+    // Frames only pointed at, filled by the pages that build them; widgets of the window.
     std::vector<TFrameDrumLine*> DrumLines;
     std::vector<TFrameMultiChnStrip*> MultiStrips;
     std::vector<TFrameFastMod*> FastModSlots;
@@ -86,7 +85,7 @@ public:
     // direction.
     int SortedColumn() const { return SortColumn; }
     bool SortedAscending() const { return SortAscending; }
-    // The bank tab a page (0 sounds, 1 multis, 2 drum maps) shows when it is opened.
+    // The bank tab a page (PageSounds, PageMultis, PageDrums) shows when it is opened.
     int PageBankTab(int page) const;
 
     void BtnAboutClick(QObject* Sender);
@@ -121,8 +120,7 @@ public:
     void BtnTest4Click(QObject* Sender);
     void FormCloseQuery(QObject* Sender, bool& CanClose);
 
-    // ---- Page maps (editor/MainFormSound.cpp, editor/MultiDrumPages.cpp,
-    // editor/GlobalsGroup.cpp)
+    // ---- Page maps: each forwards to the page the window owns (app/MainFormPages.cpp)
     void SoundToControls();
     void MultiToControls();
     void DrumsToControls();
@@ -132,27 +130,11 @@ public:
     void ControlsToDrums();
     void ControlsToGlobals();
 
-    // ---- Sound editor page (editor/MainFormSound.cpp)
-    // Builds the sound page's frames and controls and fills its lists (and the multi page's
-    // tempo list); the last step of construction.
-    void SetUpSoundPage();
     // Refreshes do nothing while the window is hidden.
     bool IsFormVisible() const;
-    // Enables the "Time" or "Clock" delay length list of the sound's (false) or the drum map's
-    // (true) second effect by its "Clocked" box.
-    void UpdateFx2DelayClockedControls(bool drums);
 
-private:
-    tolvar_editor::SoundPage* soundPage = nullptr;  // a child object of the window
-
-public:
-    // ---- end of the sound editor page
-
-    // ==== Multi and drum map pages, global group, edit-buffer exchange, arpeggiator and
-    // setup dialogs (editor/MultiDrumPages.cpp, editor/GlobalsGroup.cpp,
-    // app/EditBufferExchange.cpp)
-    // Frames, lists, models and handlers of these pages; run once by the constructor.
-    void SetupMultiDrumAndGlobals();
+    // ==== Edit-buffer exchange, arpeggiator and setup dialogs (app/EditBufferExchange.cpp),
+    // page handlers (app/MainFormPages.cpp)
     // The drum map rule after strip's program changed: -1 when it undid the change, else 0.
     int CheckOneDrumSetPerMulti(TFrameMultiChnStrip* strip);
     void lvProgramsDblClick(QObject* Sender);
@@ -172,18 +154,19 @@ public:
     void ProgramPageDrawTab(QPainter& Canvas, int TabIndex, const QRect& Rect, bool Active);
 
 private:
-    // The shown page's edit buffer: 0 sound, 1 multi, 2 drum map.
+    // The edit buffer of the page ProgramPage shows (PageSounds, PageMultis, PageDrums).
     RavadEElement& ShownEditBuffer();
     void ShowEditBuffer();
     void CopyRowProgramToEditBuffer();
-    tolvar_ui::ByteBinder multiBinder;
-    tolvar_ui::ByteBinder globalsBinder;
-    tolvar_editor::ProgramNamesModel* partPrograms = nullptr;  // shared by the 16 strips
-    tolvar_editor::ProgramNamesModel* drumPrograms = nullptr;  // shared by the 32 drum lines
-    tolvar_editor::FxBlockEditor* drumsFx1 = nullptr;          // children of the drum page
-    tolvar_editor::FxBlockEditor* drumsFx2 = nullptr;
-    tolvar_editor::ArpBlockEditor* drumsArp = nullptr;
-    // ==== end of the multi, drum map and global block
+    // Builds the editor pages and the global group over their widgets and wires their
+    // handlers; run once by the constructor.
+    void SetUpPages();
+    // The parts the window owns; each works on its widgets and the buffer it shows.
+    std::unique_ptr<tolvar_editor::SoundPage> soundPage;
+    std::unique_ptr<tolvar_editor::MultiPage> multiPage;
+    std::unique_ptr<tolvar_editor::DrumsPage> drumsPage;
+    std::unique_ptr<tolvar_editor::GlobalsGroup> globalsGroup;
+    // ==== end of the pages
 
 protected:
     void closeEvent(QCloseEvent* event) override;

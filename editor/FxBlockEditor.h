@@ -8,7 +8,7 @@
 // while so marked a collect writes only the mix. A click on any tab clears the mark.
 //
 // Use: construct once per set, e.g.
-//   new FxBlockEditor(ui->gbFX1D, ui->pcFX1D, tolvar_editor::DrumsFx1);
+//   new FxBlockEditor(group, pages, tolvar_editor::DrumsFx1);
 // (the editor becomes the page control's child), then Refresh(data + DrumMapData::Fx1) and
 // Collect(data + DrumMapData::Fx1).
 

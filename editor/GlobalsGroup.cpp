@@ -1,23 +1,19 @@
-// The group "Globals": the global parameters the main window shows itself (the setup dialogs
-// edit the rest of the block), and the drawing of the editor page tabs.
+// The group "Globals": its binder rows, its lists and its layout.
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTabBar>
-#include <QTabWidget>
 
-#include "app/MainForm.h"
 #include "editor/FrameRows.h"
+#include "editor/GlobalsGroup.h"
 #include "model/ravadEGlobal.h"
+#include "tables/Globals.h"
 #include "ui/ContentWidth.h"
-#include "ui_MainForm.h"
+#include "ui/FillComboBox.h"
 
 using namespace tolvar_model;
 namespace G = GlobalParamsField;
@@ -112,9 +108,27 @@ void FillGrid(QGridLayout* grid, QWidget* group, const GlobalsCell (&cells)[Colu
 
 }  // namespace
 
-// Lays the group out on grids measured from its texts, in the smallest type down to which
-// it still fits maxWidth (the room the main window has for it).
-void LayOutGlobalsGroup(QGroupBox* globals, int maxWidth) {
+GlobalsGroup::GlobalsGroup(QGroupBox* group, unsigned char* params, std::function<bool()> shown)
+    : group(group), params(params), shown(std::move(shown)), binder(group, GlobalsRows()) {
+    // The instrument lists offer every part program; each starts on a different one.
+    const char* const instruments[] = {"cbInitInst1", "cbInitInst2", "cbInitInst3", "cbInitInst4"};
+    for (int i = 0; i < 4; ++i)
+        FillComboBox(static_cast<QComboBox*>(binder.Control(instruments[i])), PartProgramNames, i);
+    binder.InitLists();
+}
+
+void GlobalsGroup::ToControls() {
+    if (!shown()) return;
+    binder.Refresh(params);
+}
+
+void GlobalsGroup::FromControls() {
+    params[G::LeadByte] = G::LeadByteValue;
+    binder.Collect(params);
+}
+
+void GlobalsGroup::LayOut(int maxWidth) {
+    QGroupBox* globals = group;
     auto* init = globals->findChild<QGroupBox*>(QStringLiteral("gbInitInstSettings"));
     auto* initGrid = new QGridLayout(init);
     initGrid->setContentsMargins(3, 2, 3, 3);
@@ -146,26 +160,3 @@ void LayOutGlobalsGroup(QGroupBox* globals, int maxWidth) {
 }
 
 }  // namespace tolvar_editor
-
-void TForm1::GlobalsToControls() {
-    if (!IsFormVisible()) return;
-    globalsBinder.Refresh(GlobalParams);
-}
-
-void TForm1::ControlsToGlobals() {
-    GlobalParams[G::LeadByte] = G::LeadByteValue;
-    globalsBinder.Collect(GlobalParams);
-}
-
-void TForm1::ProgramPageDrawTab(QPainter& Canvas, int TabIndex, const QRect& Rect, bool Active) {
-    const QString text = ui->ProgramPage->tabText(TabIndex);
-    const QTabBar* bar = ui->ProgramPage->tabBar();
-    Canvas.setFont(bar->font());
-    const QFontMetrics metrics(bar->font());
-    const int w = metrics.horizontalAdvance(text);
-    const int h = metrics.height();
-    const int x = Rect.left() + (Rect.width() - w) / 2 + 1;
-    const int y = Rect.top() + (Rect.height() - h) / 2 + 1;
-    Canvas.setPen(bar->palette().color(Active ? QPalette::Highlight : QPalette::WindowText));
-    Canvas.drawText(QRect(x, y, w, h), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
-}

@@ -1,40 +1,30 @@
-// The multi and drum map pages: their frames and lists, and the maps between the multi and
-// drum map edit buffers and the pages. Each page refresh works on a copy of the buffer's bytes;
-// each collect starts from that copy, so bytes no control shows keep their values.
+// The multi and drum map pages: their frames and lists, their layout, and the maps between
+// the multi and drum map edit buffers and the pages.
 
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QTabBar>
 #include <QTabWidget>
-#include <QTreeWidget>
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
-#include "app/MainForm.h"
-#include "app/ProgramList.h"
 #include "editor/ArpBlockEditor.h"
 #include "editor/DrumLine.h"
 #include "editor/FrameRows.h"
 #include "editor/FxBlockEditor.h"
 #include "editor/MultiChnStrip.h"
+#include "editor/MultiDrumPages.h"
+#include "editor/PageBlocks.h"
 #include "editor/ProgramNamesModel.h"
 #include "model/GlobalData.h"
 #include "tables/Globals.h"
 #include "ui/ContentWidth.h"
-#include "ui/EventHooks.h"
-#include "ui/ExceptionReport.h"
 #include "ui/FillComboBox.h"
-#include "ui/MessageBox.h"
-#include "ui_MainForm.h"
-
-namespace tolvar_editor {
-std::vector<tolvar_ui::BoundControl> GlobalsRows();
-}
 
 using namespace tolvar_model;
 using tolvar_ui::BoundControl;
@@ -139,18 +129,24 @@ void PlaceEffectGroup(QGroupBox* group, QTabWidget* pages, const QPoint& at, int
 
 // The drum lines on the left; the effect groups and the arpeggiator right of them, one above
 // the other, as wide as the widest needs.
-void ArrangeDrumsPage(Ui::TForm1& ui, const std::vector<TFrameDrumLine*>& lines) {
-    ArrangeDrumLines(ui.DrumLinesPanel, lines);
-    FitArpeggiatorGroup(ui.gbArpeggiatorD);
-    const int right = ui.DrumLinesPanel->geometry().right() + 1 + 4;
-    const int width =
-        std::max({ui.gbFX1D->width(), ui.gbFX2D->width(), ui.gbArpeggiatorD->width()});
-    const int top = ui.DrumLinesPanel->y();
-    PlaceEffectGroup(ui.gbFX1D, ui.pcFX1D, QPoint(right, top), width);
-    PlaceEffectGroup(ui.gbFX2D, ui.pcFX2D,
-                     QPoint(right, ui.gbFX1D->geometry().bottom() + 1 + GroupGap), width);
-    ui.gbArpeggiatorD->setGeometry(right, ui.gbFX2D->geometry().bottom() + 1 + GroupGap, width,
-                                   ui.gbArpeggiatorD->height());
+void ArrangeDrumsPage(QWidget* panel, QGroupBox* fx1, QTabWidget* fx1Pages, QGroupBox* fx2,
+                      QTabWidget* fx2Pages, QGroupBox* arp,
+                      const std::vector<TFrameDrumLine*>& lines) {
+    ArrangeDrumLines(panel, lines);
+    FitArpeggiatorGroup(arp);
+    const int right = panel->geometry().right() + 1 + 4;
+    const int width = std::max({fx1->width(), fx2->width(), arp->width()});
+    const int top = panel->y();
+    PlaceEffectGroup(fx1, fx1Pages, QPoint(right, top), width);
+    PlaceEffectGroup(fx2, fx2Pages, QPoint(right, fx1->geometry().bottom() + 1 + GroupGap), width);
+    arp->setGeometry(right, fx2->geometry().bottom() + 1 + GroupGap, width, arp->height());
+}
+
+template <class W>
+W* Child(QWidget* page, const char* name) {
+    auto* w = qobject_cast<W*>(tolvar_ui::FindControl(page, QString::fromLatin1(name)));
+    if (!w) throw std::logic_error(std::string("page control missing: ") + name);
+    return w;
 }
 
 QString ShownName(const RavadEElement& program) {
@@ -160,165 +156,129 @@ QString ShownName(const RavadEElement& program) {
 
 }  // namespace
 
-void TForm1::SetupMultiDrumAndGlobals() {
-    partPrograms = new tolvar_editor::ProgramNamesModel(320, this);
-    drumPrograms = new tolvar_editor::ProgramNamesModel(300, this);
+namespace tolvar_editor {
 
-    for (int i = 0; i < DrumMapData::InstrumentCount; ++i) {
-        auto* line = new TFrameDrumLine(ui->DrumLinesPanel);
-        line->setObjectName(QStringLiteral("FrameDrumLine%1").arg(i + 1));
-        DrumLines.push_back(line);
-        line->InitLists(drumPrograms);
-        line->findChild<QLabel*>(QStringLiteral("lblSound"))
-            ->setText(QStringLiteral("Sound %1").arg(i + 1));
-    }
+MultiPage::MultiPage(QWidget* page, RavadEMulti& buffer, std::vector<TFrameMultiChnStrip*>& strips,
+                     std::function<bool()> shown, std::function<void(const QString&)> showError)
+    : name(Child<QLineEdit>(page, "ebMultiName")),
+      buffer(buffer),
+      strips(strips),
+      shown(std::move(shown)),
+      showError(std::move(showError)),
+      programs(new ProgramNamesModel(320, page)) {
+    auto* group = Child<QGroupBox>(page, "gbMulti");
     for (int i = 0; i < MultiData::PartCount; ++i) {
-        auto* strip = new TFrameMultiChnStrip(ui->gbMulti);
+        auto* strip = new TFrameMultiChnStrip(group);
         strip->setObjectName(QStringLiteral("FrameMultiChnStrip%1").arg(i + 1));
         strip->setGeometry(4, StripTop + i * StripPitch, StripWidth, StripPitch);
-        MultiStrips.push_back(strip);
-        strip->InitLists(partPrograms);
+        strips.push_back(strip);
+        strip->InitLists(programs);
         strip->findChild<QLabel*>(QStringLiteral("lblPart"))
             ->setText(QStringLiteral("Part %1").arg(i + 1));
-        strip->checkProgramChange = [this](TFrameMultiChnStrip* s) {
-            return CheckOneDrumSetPerMulti(s);
-        };
+        strip->checkProgramChange = [this](TFrameMultiChnStrip* s) { return CheckOneDrumSet(s); };
     }
-    QComboBox* initInsts[] = {ui->cbInitInst1, ui->cbInitInst2, ui->cbInitInst3, ui->cbInitInst4};
-    for (int i = 0; i < 4; ++i) FillComboBox(initInsts[i], PartProgramNames, i);
-    FillComboBox(ui->cbMultiTempo, TempoValues, 55);
-    QComboBox* controllers[] = {ui->cbMultiControllerW, ui->cbMultiControllerX,
-                                ui->cbMultiControllerY, ui->cbMultiControllerZ};
-    for (int i = 0; i < 4; ++i) FillComboBox(controllers[i], ControllerNames, i);
-    for (int i : {0, 4, 8, 12}) MultiStrips[i]->SetShowPattern(true);
-    for (int i = 0; i < 4; ++i) MultiStrips[i]->SetShowFX1Mix(true);
-
-    // The small type of the sound page, so the effect and arpeggiator controls fit their groups.
-    for (QWidget* group : {static_cast<QWidget*>(ui->gbFX1D), static_cast<QWidget*>(ui->gbFX2D),
-                           static_cast<QWidget*>(ui->gbArpeggiatorD)}) {
-        QFont small = group->font();
-        small.setPointSizeF(7.5);
-        group->setFont(small);
-    }
-    drumsArp = new tolvar_editor::ArpBlockEditor(ui->gbArpeggiatorD, true);
-    drumsFx1 = new tolvar_editor::FxBlockEditor(ui->gbFX1D, ui->pcFX1D, tolvar_editor::DrumsFx1);
-    drumsFx2 = new tolvar_editor::FxBlockEditor(ui->gbFX2D, ui->pcFX2D, tolvar_editor::DrumsFx2);
-    ArrangeDrumsPage(*ui, DrumLines);
-
-    multiBinder = tolvar_ui::ByteBinder(ui->TabMulti, MultiRows());
-    globalsBinder = tolvar_ui::ByteBinder(ui->GroupBox1, tolvar_editor::GlobalsRows());
-    globalsBinder.InitLists();
-
-    using tolvar_ui::Guarded;
-    auto click = [this](QPushButton* button, void (TForm1::*handler)(QObject*)) {
-        connect(button, &QPushButton::clicked, this,
-                [this, button, handler] { Guarded([&] { (this->*handler)(button); }); });
-    };
-    click(ui->BtnApplyChanges, &TForm1::BtnApplyChangesClick);
-    click(ui->BitBtnInitBuffer, &TForm1::BitBtnInitBufferClick);
-    click(ui->BitBtnEditArp, &TForm1::BitBtnEditArpClick);
-    click(ui->BitBtnArtDrumsEdit, &TForm1::BitBtnArtDrumsEditClick);
-    click(ui->BitBtnControllersSetup, &TForm1::BitBtnControllersSetupClick);
-    click(ui->BitBtnDisplaySetup, &TForm1::BitBtnDisplaySetupClick);
-    click(ui->BitBtnKeyboardSetup, &TForm1::BitBtnKeyboardSetupClick);
-    click(ui->BitBtnPedalCVSetup, &TForm1::BitBtnPedalCVSetupClick);
-
-    tolvar_ui::OnEvent(ui->lvPrograms->viewport(), QEvent::MouseButtonDblClick, [this](QEvent*) {
-        lvProgramsDblClick(ui->lvPrograms);
-        return false;
-    });
-    tolvar_ui::OnEvent(ui->TabMulti, QEvent::Show, [this](QEvent*) {
-        TabMultiShow(ui->TabMulti);
-        return false;
-    });
-    tolvar_ui::OnEvent(ui->TabDrums, QEvent::Show, [this](QEvent*) {
-        TabDrumsShow(ui->TabDrums);
-        return false;
-    });
-    tolvar_ui::AcceptProgramDrops(
-        ui->ProgramPage,
-        [this](QObject* source) {
-            bool accept = false;
-            ProgramDragOver(ui->ProgramPage, source, accept);
-            return accept;
-        },
-        [this](QObject* sender, QObject* source) { ProgramDragDrop(sender, source); });
-
-    QFont bold = ui->ProgramPage->tabBar()->font();
-    bold.setBold(true);
-    ui->ProgramPage->tabBar()->setFont(bold);
-    tolvar_ui::PaintTabCaptions(ui->ProgramPage->tabBar(),
-                                [this](QPainter& canvas, int tab, const QRect& rect, bool active) {
-                                    ProgramPageDrawTab(canvas, tab, rect, active);
-                                });
+    FillComboBox(Child<QComboBox>(page, "cbMultiTempo"), TempoValues, 55);
+    const char* const controllers[] = {"cbMultiControllerW", "cbMultiControllerX",
+                                       "cbMultiControllerY", "cbMultiControllerZ"};
+    for (int i = 0; i < 4; ++i)
+        FillComboBox(Child<QComboBox>(page, controllers[i]), ControllerNames, i);
+    for (int i : {0, 4, 8, 12}) strips[static_cast<size_t>(i)]->SetShowPattern(true);
+    for (size_t i = 0; i < 4; ++i) strips[i]->SetShowFX1Mix(true);
+    binder = tolvar_ui::ByteBinder(page, MultiRows());
 }
 
-void TForm1::MultiToControls() {
-    if (!IsFormVisible()) return;
+void MultiPage::ToControls() {
+    if (!shown()) return;
     MidiMsg data;
-    EditMulti.GetData(data);
-    ui->ebMultiName->setText(ShownName(EditMulti));
-    multiBinder.Refresh(data.data());
-    for (size_t i = 0; i < MultiStrips.size(); ++i)
-        MultiStrips[i]->SetData(data.data() + MultiData::Parts[i]);
+    buffer.GetData(data);
+    name->setText(ShownName(buffer));
+    binder.Refresh(data.data());
+    for (size_t i = 0; i < strips.size(); ++i)
+        strips[i]->SetData(data.data() + MultiData::Parts[i]);
 }
 
-void TForm1::ControlsToMulti() {
+void MultiPage::FromControls() {
     MidiMsg data;
-    EditMulti.GetData(data);
-    multiBinder.Collect(data.data());
-    for (size_t i = 0; i < MultiStrips.size(); ++i)
-        MultiStrips[i]->GetData(data.data() + MultiData::Parts[i]);
+    buffer.GetData(data);
+    binder.Collect(data.data());
+    for (size_t i = 0; i < strips.size(); ++i)
+        strips[i]->GetData(data.data() + MultiData::Parts[i]);
     // Strips on a program another strip just wrote show its mixes again.
-    for (TFrameMultiChnStrip* strip : MultiStrips) strip->ReloadMixes();
-    EditMulti.SetData(data);
-    EditMulti.SetName(tolvar_editor::ProgramText(ui->ebMultiName->text()).c_str());
+    for (TFrameMultiChnStrip* strip : strips) strip->ReloadMixes();
+    buffer.SetData(data);
+    buffer.SetName(ProgramText(name->text()).c_str());
 }
 
-void TForm1::DrumsToControls() {
-    if (!IsFormVisible()) return;
-    MidiMsg data;
-    EditDrums.GetData(data);
-    ui->ebDrumsName->setText(ShownName(EditDrums));
-    for (size_t i = 0; i < DrumLines.size(); ++i)
-        DrumLines[i]->SetData(data.data() + DrumMapData::Instruments[i]);
-    drumsArp->Refresh(data.data() + DrumMapData::Arp);
-    drumsFx1->Refresh(data.data() + DrumMapData::Fx1);
-    drumsFx2->Refresh(data.data() + DrumMapData::Fx2);
-}
-
-void TForm1::ControlsToDrums() {
-    MidiMsg data;
-    EditDrums.GetData(data);
-    for (size_t i = 0; i < DrumLines.size(); ++i)
-        DrumLines[i]->GetData(data.data() + DrumMapData::Instruments[i]);
-    drumsFx1->Collect(data.data() + DrumMapData::Fx1);
-    drumsFx2->Collect(data.data() + DrumMapData::Fx2);
-    drumsArp->Collect(data.data() + DrumMapData::Arp);
-    EditDrums.SetData(data);
-    EditDrums.SetName(tolvar_editor::ProgramText(ui->ebDrumsName->text()).c_str());
-}
-
-int TForm1::CheckOneDrumSetPerMulti(TFrameMultiChnStrip* strip) {
+int MultiPage::CheckOneDrumSet(TFrameMultiChnStrip* strip) {
     int drumParts = 0;
-    for (const TFrameMultiChnStrip* s : MultiStrips)
+    for (const TFrameMultiChnStrip* s : strips)
         if (s->SelectedProgram() >= InstrumentSounds) ++drumParts;
     if (drumParts < 2) return 0;
-    tolvar_ui::ShowMessageBox(this, tolvar_ui::MsgIcon::Warning, QStringLiteral("Error"),
-                              QStringLiteral("You cannot use more than one DrumSet in a Multi"));
+    showError(QStringLiteral("You cannot use more than one DrumSet in a Multi"));
     if (strip) strip->RestoreProgram();
     return -1;
 }
 
-void TForm1::TabMultiShow(QObject*) {
-    for (TFrameMultiChnStrip* strip : MultiStrips) strip->FillProgramNames(Sounds, DrumMaps);
+void MultiPage::FillProgramNames() {
+    for (TFrameMultiChnStrip* strip : strips) strip->FillProgramNames(Sounds, DrumMaps);
 }
 
-void TForm1::TabDrumsShow(QObject*) {
-    for (TFrameDrumLine* line : DrumLines) line->FillProgramNames(Sounds);
+DrumsPage::DrumsPage(QWidget* page, RavadEDrums& buffer, std::vector<TFrameDrumLine*>& lines,
+                     std::function<bool()> shown)
+    : name(Child<QLineEdit>(page, "ebDrumsName")),
+      buffer(buffer),
+      lines(lines),
+      shown(std::move(shown)),
+      programs(new ProgramNamesModel(300, page)) {
+    auto* panel = Child<QWidget>(page, "DrumLinesPanel");
+    for (int i = 0; i < DrumMapData::InstrumentCount; ++i) {
+        auto* line = new TFrameDrumLine(panel);
+        line->setObjectName(QStringLiteral("FrameDrumLine%1").arg(i + 1));
+        lines.push_back(line);
+        line->InitLists(programs);
+        line->findChild<QLabel*>(QStringLiteral("lblSound"))
+            ->setText(QStringLiteral("Sound %1").arg(i + 1));
+    }
+    auto* gbFx1 = Child<QGroupBox>(page, "gbFX1D");
+    auto* gbFx2 = Child<QGroupBox>(page, "gbFX2D");
+    auto* gbArp = Child<QGroupBox>(page, "gbArpeggiatorD");
+    auto* pcFx1 = Child<QTabWidget>(page, "pcFX1D");
+    auto* pcFx2 = Child<QTabWidget>(page, "pcFX2D");
+    // The small type of the sound page, so the effect and arpeggiator controls fit their groups.
+    for (QGroupBox* group : {gbFx1, gbFx2, gbArp}) {
+        QFont small = group->font();
+        small.setPointSizeF(7.5);
+        group->setFont(small);
+    }
+    arp = new ArpBlockEditor(gbArp, true);
+    fx1 = new FxBlockEditor(gbFx1, pcFx1, DrumsFx1);
+    fx2 = new FxBlockEditor(gbFx2, pcFx2, DrumsFx2);
+    ArrangeDrumsPage(panel, gbFx1, pcFx1, gbFx2, pcFx2, gbArp, lines);
+    for (size_t i = 0; i < lines.size(); ++i)
+        blocks.push_back(FrameAt(lines[i], DrumMapData::Instruments[i]));
+    blocks.push_back(EditorAt(arp, DrumMapData::Arp));
+    blocks.push_back(EditorAt(fx1, DrumMapData::Fx1));
+    blocks.push_back(EditorAt(fx2, DrumMapData::Fx2));
 }
 
-void TForm1::FillFrameProgramNames(bool strips, bool drumLines) {
-    if (strips) TabMultiShow(this);
-    if (drumLines) TabDrumsShow(this);
+void DrumsPage::ToControls() {
+    if (!shown()) return;
+    MidiMsg data;
+    buffer.GetData(data);
+    name->setText(ShownName(buffer));
+    ShowBlocks(blocks, data.data());
 }
+
+void DrumsPage::FromControls() {
+    MidiMsg data;
+    buffer.GetData(data);
+    CollectBlocks(blocks, data.data());
+    buffer.SetData(data);
+    buffer.SetName(ProgramText(name->text()).c_str());
+}
+
+void DrumsPage::FillProgramNames() {
+    for (TFrameDrumLine* line : lines) line->FillProgramNames(Sounds);
+}
+
+}  // namespace tolvar_editor

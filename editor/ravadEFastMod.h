@@ -1,28 +1,20 @@
 #pragma once
-// A slot of the fast modulation matrix: source, destination and signed amount over a 3-byte slot.
+// A slot of the fast modulation matrix.
 
-#include <QWidget>
 #include <memory>
 
-#include "ui/ByteBinder.h"
+#include "editor/ModSlotFrame.h"
 
 namespace Ui {
 class FrameFastMod;
 }
 
-class TFrameFastMod : public QWidget {
+class TFrameFastMod : public TFrameModSlot {
     Q_OBJECT
 public:
     explicit TFrameFastMod(QWidget* owner = nullptr);
     ~TFrameFastMod() override;
 
-    void InitLists();
-    void SetData(const unsigned char* p) const { binder.Refresh(p); }
-    void GetData(unsigned char* p) const { binder.Collect(p); }
-
-    const tolvar_ui::ByteBinder& Binder() const { return binder; }
-
 private:
     std::unique_ptr<Ui::FrameFastMod> ui;
-    tolvar_ui::ByteBinder binder;
 };

@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QWidget>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "model/ByteCodec.h"
@@ -80,6 +81,33 @@ inline void EachControlWritesItsByte(const tolvar_ui::ByteBinder& binder, const 
     EachControlWritesItsByte(
         binder, block, [&](const unsigned char* p) { binder.Refresh(p); },
         [&](unsigned char* p) { binder.Collect(p); });
+}
+
+// Controls under root against a table written out in the test: through the code's own refresh
+// and collect, each expected row's control writes its byte with the row's encoding. Every plain
+// row of the code's own table must be among the expected rows, so none goes unchecked.
+template <class RefreshFn, class CollectFn>
+void MatchesTable(QWidget* root, const tolvar_ui::ByteBinder& own,
+                  std::vector<tolvar_ui::BoundControl> expected, const Bytes& block,
+                  RefreshFn refresh, CollectFn collect) {
+    std::set<std::string> names;
+    for (const tolvar_ui::BoundControl& row : expected) names.insert(row.name);
+    for (const tolvar_ui::BoundControl& row : own.Rows()) {
+        if (!row.refresh) {
+            EXPECT_EQ(names.count(row.name), 1u) << row.name << " not in the table";
+        }
+    }
+    const tolvar_ui::ByteBinder table(root, std::move(expected));
+    EachControlWritesItsByte(table, block, refresh, collect);
+}
+
+// The same for a frame with SetData and GetData.
+template <class Frame>
+void FrameMatchesTable(Frame& frame, const tolvar_ui::ByteBinder& own,
+                       std::vector<tolvar_ui::BoundControl> expected, const Bytes& block) {
+    MatchesTable(
+        &frame, own, std::move(expected), block, [&](const unsigned char* p) { frame.SetData(p); },
+        [&](unsigned char* p) { frame.GetData(p); });
 }
 
 // Offsets of the binder's plain rows.

@@ -78,6 +78,102 @@ const SetCase Sets[] = {{&tolvar_editor::SoundFx1, "pcFX1"},
                         {&tolvar_editor::DrumsFx1, "pcFX1D"},
                         {&tolvar_editor::DrumsFx2, "pcFX2D"}};
 
+// A table written out in the test, with the names it points into.
+struct ExpectedTable {
+    std::vector<std::string> names;
+    std::vector<tolvar_ui::BoundControl> rows;
+};
+
+// One expected row: the name's kind ("ud", "cb", "rg"), whether it takes the FiveFX prefix, its
+// suffix and its field.
+struct ExpectedRow {
+    const char* kind;
+    bool five;
+    const char* suffix;
+    tolvar_model::ByteField field;
+};
+
+int Items(const ValueNameTable& table) {
+    return static_cast<int>(std::min<size_t>(table.size(), 128));
+}
+
+// The bytes of effect types 1-7 in the 16-byte block, written out from the block layout
+// independently of the editor's code.
+std::vector<ExpectedRow> FxRows(int type) {
+    using namespace tolvar_model;
+    const auto value = [](int offset, int min = 0, int max = 127) {
+        return ValueField(offset, min, max);
+    };
+    switch (type) {
+        case FxType::Chorus:
+            return {{"ud", false, "ChoSpeed", value(2)},
+                    {"ud", false, "ChoDepth", value(3)},
+                    {"ud", false, "ChoDelay", value(5)}};
+        case FxType::Flanger:
+            return {{"ud", false, "FlaSpeed", value(2)},
+                    {"ud", false, "FlaDepth", value(3)},
+                    {"ud", false, "FlaFeedback", value(6)},
+                    {"rg", false, "FlaPolarity", RadioField(10, 2)}};
+        case FxType::Phaser:
+            return {{"ud", false, "PhaSpeed", value(2)},
+                    {"ud", false, "PhaDepth", value(3)},
+                    {"ud", false, "PhaFeedback", value(6)},
+                    {"ud", false, "PhaCenter", value(7)},
+                    {"ud", false, "PhaSpacing", value(8)},
+                    {"rg", false, "PhaPolarity", RadioField(10, 2)}};
+        case FxType::Overdrive:
+            return {{"ud", false, "OverDrive", value(3)},
+                    {"ud", false, "OverPostGain", value(4)},
+                    {"ud", false, "OverCutoff", value(7)}};
+        case FxType::FiveFX:
+            return {{"ud", true, "Speed", value(2)},
+                    {"ud", true, "Depth", value(3)},
+                    {"ud", true, "Delay", value(4)},
+                    {"ud", true, "ChDelayL", value(5)},
+                    {"cb", true, "SmplHold", IndexField(6, Items(SampleHoldValues))},
+                    {"ud", true, "Overdrive", value(7)},
+                    {"cb", true, "RingModSrc", IndexField(8, 9)},
+                    {"ud", true, "RingModLevel", value(9)}};
+        case FxType::Vocoder:
+            return {{"ud", false, "VocBands", value(2, 2, 25)},
+                    {"cb", false, "VocAnalysis", IndexField(3, 9)},
+                    {"cb", false, "VocLoFreq", IndexField(4, Items(VocoderFreqValues))},
+                    {"cb", false, "VocHiFreq", IndexField(5, Items(VocoderFreqValues))},
+                    {"cb", false, "VocSOffset", IndexField(6, Items(VocoderOffsetValues))},
+                    {"cb", false, "VocHiOffset", IndexField(7, Items(VocoderOffsetValues))},
+                    {"ud", false, "VocBandwidth", Plus64Field(8, -64, 63)},
+                    {"ud", false, "VocResonance", Plus64Field(9, -64, 63)},
+                    {"ud", false, "VocAttack", value(10)},
+                    {"ud", false, "VocDecay", value(11)},
+                    {"ud", false, "VocLowLevel", value(12)},
+                    {"ud", false, "VocMidBand", value(13, 1, 25)},
+                    {"ud", false, "VocMidLevel", value(14)},
+                    {"ud", false, "VocHiLevel", value(15)}};
+        case FxType::Delay:
+            return {{"cb", false, "DlyTempo", IndexField(4, 128)},
+                    {"cb", false, "DlyLengthTime", IndexField(5, Items(DelayTimeValues))},
+                    {"ud", false, "DlyFeedback", value(6)},
+                    {"ud", false, "DlyCutoff", value(7)},
+                    {"cb", false, "DlyClocked", FlagField(9)},
+                    {"rg", false, "DlyPolarity", RadioField(10, 2)},
+                    {"cb", false, "DlyAutopan", FlagField(11)},
+                    {"cb", false, "DlyLengthClock", IndexField(12, Items(DelayClockValues))}};
+        default:
+            return {};
+    }
+}
+
+ExpectedTable ExpectedFxRows(const FxSet& set, int type) {
+    const std::vector<ExpectedRow> rows = FxRows(type);
+    ExpectedTable table;
+    for (const ExpectedRow& row : rows)
+        table.names.push_back(std::string(row.kind) + (row.five ? set.fiveFxPrefix : set.prefix) +
+                              row.suffix);
+    for (size_t i = 0; i < rows.size(); ++i)
+        table.rows.push_back({table.names[i].c_str(), rows[i].field, nullptr, {}, {}});
+    return table;
+}
+
 TEST_F(Blocks, EachEffectControlWritesItsByte) {
     for (const SetCase& c : Sets) {
         FxHost host(*c.set, c.pages);
@@ -87,8 +183,10 @@ TEST_F(Blocks, EachEffectControlWritesItsByte) {
             block[FxBlock::Type] = static_cast<unsigned char>(type);
             const tolvar_ui::ByteBinder& binder = host.editor->TypeBinder(type);
             EXPECT_FALSE(binder.Rows().empty());
-            editor_test::EachControlWritesItsByte(
-                binder, block, [&](const unsigned char* p) { host.editor->Refresh(p); },
+            const ExpectedTable table = ExpectedFxRows(*c.set, type);
+            editor_test::MatchesTable(
+                host.pages->widget(type), binder, table.rows, block,
+                [&](const unsigned char* p) { host.editor->Refresh(p); },
                 [&](unsigned char* p) { host.editor->Collect(p); });
         }
     }
@@ -234,6 +332,35 @@ TEST_F(Blocks, ClockedChoosesTheDelayLengthList) {
     }
 }
 
+// The arpeggiator block's bytes, written out from its layout independently of the editor's
+// code; the drum map's controls carry the suffix D.
+ExpectedTable ExpectedArpRows(bool drums) {
+    using namespace tolvar_model;
+    struct Row {
+        const char* name;
+        ByteField field;
+    };
+    const Row rows[] = {{"cbArpMode", IndexField(0, 4)},
+                        {"cbArpPattern", IndexField(1, 17)},
+                        {"udArpMaxNotes", ValueField(2, 1, 16)},
+                        {"cbArpClock", IndexField(3, int(ArpClockValues.size()))},
+                        {"cbArpLength", IndexField(4, int(ArpLengthValues.size()))},
+                        {"udArpOctaves", ValueField(5, drums ? 0 : 1, drums ? 127 : 10)},
+                        {"cbArpDirection", IndexField(6, 4)},
+                        {"cbArpSort", IndexField(7, 6)},
+                        {"cbArpVeloMode", IndexField(8, 3)},
+                        {"udArpTFactor", ValueField(9, 0, 127)},
+                        {"cbArpSameNoteOverlap", FlagField(10)},
+                        {"cbArpPatternReset", FlagField(11)},
+                        {"udArpPatternLen", ValueField(12, 0, 127)},
+                        {"cbArpTempo", IndexField(15, int(TempoValues.size()))}};
+    ExpectedTable table;
+    for (const Row& row : rows) table.names.push_back(std::string(row.name) + (drums ? "D" : ""));
+    for (size_t i = 0; i < std::size(rows); ++i)
+        table.rows.push_back({table.names[i].c_str(), rows[i].field, nullptr, {}, {}});
+    return table;
+}
+
 TEST_F(Blocks, ArpeggiatorBlocksOfSoundAndDrumMap) {
     for (bool drums : {false, true}) {
         SCOPED_TRACE(drums ? "drums" : "sound");
@@ -256,7 +383,11 @@ TEST_F(Blocks, ArpeggiatorBlocksOfSoundAndDrumMap) {
         Bytes out = block;
         editor->Collect(out.data());
         EXPECT_EQ(out, block);
-        editor_test::EachControlWritesItsByte(editor->Binder(), Pattern(ArpBlock::Size));
+        const ExpectedTable table = ExpectedArpRows(drums);
+        editor_test::MatchesTable(
+            &group, editor->Binder(), table.rows, Pattern(ArpBlock::Size),
+            [&](const unsigned char* p) { editor->Refresh(p); },
+            [&](unsigned char* p) { editor->Collect(p); });
     }
 }
 

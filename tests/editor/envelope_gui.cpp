@@ -57,9 +57,23 @@ protected:
     Bytes block;
 };
 
+// The envelope's bytes, written out from the block layout independently of the frame's code.
+// The mode, which also changes the chart, has tests of its own.
+std::vector<tolvar_ui::BoundControl> EnvelopeTable() {
+    using namespace tolvar_model;
+    return {{"cbTrigger", OnBits(IndexField(0, 2), BitField{0xE0, 5}), nullptr, {}, {}},
+            {"udAttack", ValueField(1, 0, 127), nullptr, {}, {}},
+            {"udAttackLev", ValueField(2, 0, 127), nullptr, {}, {}},
+            {"udDecay", ValueField(3, 0, 127), nullptr, {}, {}},
+            {"udSustain", ValueField(4, 0, 127), nullptr, {}, {}},
+            {"udDecay2", ValueField(5, 0, 127), nullptr, {}, {}},
+            {"udSustain2", ValueField(6, 0, 127), nullptr, {}, {}},
+            {"udRelease", ValueField(7, 0, 127), nullptr, {}, {}}};
+}
+
 TEST_F(Envelope, EachControlWritesItsByte) {
-    editor_test::EachControlWritesItsByte(frame.Binder(),
-                                          editor_test::Pattern(EnvelopeBlock::Size));
+    editor_test::FrameMatchesTable(frame, frame.Binder(), EnvelopeTable(),
+                                   editor_test::Pattern(EnvelopeBlock::Size));
 }
 
 TEST_F(Envelope, ModeAndTriggerBits) {

@@ -67,30 +67,142 @@ void KeepsBytes(Frame& frame, int size, std::initializer_list<int> kept) {
     }
 }
 
+using tolvar_ui::BoundControl;
+using namespace tolvar_model;
+
+// A list over a whole table of texts (the binder offers at most 128 items).
+int Items(const ValueNameTable& table) {
+    return static_cast<int>(std::min<size_t>(table.size(), 128));
+}
+
+// Each frame's bytes, written out from the block layouts independently of the frames' code.
+// The octave, the LFO speed and the modifier's typed operator have tests of their own.
+std::vector<BoundControl> OscTable() {
+    return {{"udSemiTone", Plus64Field(2, -12, 12), nullptr, {}, {}},
+            {"udDetune", Plus64Field(3, -64, 63), nullptr, {}, {}},
+            {"udPB", Plus64Field(4, -24, 24), nullptr, {}, {}},
+            {"cbKeybdTrack", IndexField(5, Items(PercentValues)), nullptr, {}, {}},
+            {"cbFMSrc", IndexField(6, Items(FMSourceNames)), nullptr, {}, {}},
+            {"udFMAmount", ValueField(7, 0, 127), nullptr, {}, {}},
+            {"cbWF", IndexField(8, 7), nullptr, {}, {}},
+            {"udPW", ValueField(9, 0, 127), nullptr, {}, {}},
+            {"cbPWMSource", IndexField(10, Items(ModSourceNames)), nullptr, {}, {}},
+            {"udPWM", Plus64Field(11, -64, 63), nullptr, {}, {}},
+            {"udSubFreqDiv", ValueField(12, 1, 32), nullptr, {}, {}},
+            {"udSubVolume", ValueField(13, 0, 127), nullptr, {}, {}}};
+}
+std::vector<BoundControl> FilterTable() {
+    return {{"cbType", IndexField(0, 11), nullptr, {}, {}},
+            {"udCutoff", ValueField(1, 0, 127), nullptr, {}, {}},
+            {"udRes", ValueField(3, 0, 127), nullptr, {}, {}},
+            {"udDrive", ValueField(4, 0, 127), nullptr, {}, {}},
+            {"cbKeybdTrack", IndexField(9, Items(PercentValues)), nullptr, {}, {}},
+            {"udEnvMod", Plus64Field(10, -64, 63), nullptr, {}, {}},
+            {"udVelMod", Plus64Field(11, -64, 63), nullptr, {}, {}},
+            {"cbModSrc", IndexField(12, Items(ModSourceNames)), nullptr, {}, {}},
+            {"udCutOffMod", Plus64Field(13, -64, 63), nullptr, {}, {}},
+            {"cbFMSrc", IndexField(14, Items(FMSourceNames)), nullptr, {}, {}},
+            {"udFMAmount", Plus64Field(15, -64, 63), nullptr, {}, {}},
+            {"cbPan", IndexField(16, Items(PanValues)), nullptr, {}, {}},
+            {"cbPanModSrc", IndexField(17, Items(ModSourceNames)), nullptr, {}, {}},
+            {"udPanMod", Plus64Field(18, -64, 63), nullptr, {}, {}}};
+}
+std::vector<BoundControl> LfoTable() {
+    return {{"cbWaveform", IndexField(0, 6), nullptr, {}, {}},
+            {"cbSync", FlagField(3), nullptr, {}, {}},
+            {"cbClocked", FlagField(4), nullptr, {}, {}},
+            {"cbStartPhase", IndexField(5, Items(LfoPhaseValues)), nullptr, {}, {}},
+            {"udDelay", ValueField(6, 0, 127), nullptr, {}, {}},
+            {"udFade", Plus64Field(7, -64, 63), nullptr, {}, {}},
+            {"udKeyTrack", Plus64Field(10, -64, 63), nullptr, {}, {}}};
+}
+std::vector<BoundControl> ModifierTable() {
+    return {{"cbSrc1", IndexField(0, Items(ModMatrixSourceNames)), nullptr, {}, {}},
+            {"cbSrc2", IndexField(1, Items(ModMatrixSourceNames)), nullptr, {}, {}},
+            {"cbOperator", IndexField(2, 8), nullptr, {}, {}},
+            {"udConstant", Plus64Field(3, -64, 63), nullptr, {}, {}}};
+}
+std::vector<BoundControl> ModSlotTable(const ValueNameTable& sources,
+                                       const ValueNameTable& destinations) {
+    return {{"cbSrc", IndexField(0, Items(sources)), nullptr, {}, {}},
+            {"cbDest", IndexField(1, Items(destinations)), nullptr, {}, {}},
+            {"udAmount", Plus64Field(2, -64, 63), nullptr, {}, {}}};
+}
+// The effect frames count their bytes from the first parameter byte of the effect block.
+std::vector<BoundControl> ReverbTable() {
+    return {{"cbFxRevSize", IndexField(0, Items(ReverbSizeValues)), nullptr, {}, {}},
+            {"udFxRevShape", ValueField(1, 0, 127), nullptr, {}, {}},
+            {"udFxRevDecay", ValueField(2, 0, 127), nullptr, {}, {}},
+            {"cbFxRevPreDelay", IndexField(3, Items(ReverbPreDelayValues)), nullptr, {}, {}},
+            {"udFxRevLowPass", ValueField(5, 0, 127), nullptr, {}, {}},
+            {"udFxRevHighPass", ValueField(6, 0, 127), nullptr, {}, {}},
+            {"udFxRevDiffusion", ValueField(7, 0, 127), nullptr, {}, {}},
+            {"udFxRevDamping", ValueField(8, 0, 127), nullptr, {}, {}}};
+}
+std::vector<BoundControl> Delay51Table() {
+    const int taps = Items(Delay51TapValues);
+    return {{"cbFxDly51Delay", IndexField(0, Items(DelayTimeValues)), nullptr, {}, {}},
+            {"cbFxDly51Feedback", IndexField(1, Items(FeedbackValues)), nullptr, {}, {}},
+            {"cbFxDly51LFELP", IndexField(2, Items(Delay51FilterValues)), nullptr, {}, {}},
+            {"cbFxDly51InputHP", IndexField(3, Items(Delay51FilterValues)), nullptr, {}, {}},
+            {"cbFxDly51DelayML", IndexField(4, taps), nullptr, {}, {}},
+            {"udFxDly51FSLVol", ValueField(5, 0, 127), nullptr, {}, {}},
+            {"cbFxDly51DelayMR", IndexField(6, taps), nullptr, {}, {}},
+            {"udFxDly51FSRVol", ValueField(7, 0, 127), nullptr, {}, {}},
+            {"cbFxDly51DelayS2L", IndexField(8, taps), nullptr, {}, {}},
+            {"udFxDly51CntrSVol", ValueField(9, 0, 127), nullptr, {}, {}},
+            {"cbFxDly51DelayS1L", IndexField(10, taps), nullptr, {}, {}},
+            {"udFxDly51RearSLVol", ValueField(11, 0, 127), nullptr, {}, {}},
+            {"cbFxDly51DelayS1R", IndexField(12, taps), nullptr, {}, {}},
+            {"udFxDly51RearSRVol", ValueField(13, 0, 127), nullptr, {}, {}}};
+}
+std::vector<BoundControl> ClkDelay51Table() {
+    const int taps = Items(Delay51TapValues);
+    return {{"cbFxClkLength", IndexField(0, Items(DelayClockValues)), nullptr, {}, {}},
+            {"cbFxClkFeedback", IndexField(1, Items(FeedbackValues)), nullptr, {}, {}},
+            {"cbFxClkLFELP", IndexField(2, Items(Delay51FilterValues)), nullptr, {}, {}},
+            {"cbFxClkInputHP", IndexField(3, Items(Delay51FilterValues)), nullptr, {}, {}},
+            {"cbFxClkDelayML", IndexField(4, taps), nullptr, {}, {}},
+            {"udFxClkFSLVol", ValueField(5, 0, 127), nullptr, {}, {}},
+            {"cbFxClkDelayMR", IndexField(6, taps), nullptr, {}, {}},
+            {"udFxClkFSRVol", ValueField(7, 0, 127), nullptr, {}, {}},
+            {"cbFxClkDelayS2L", IndexField(8, taps), nullptr, {}, {}},
+            {"udFxClkCntrSVol", ValueField(9, 0, 127), nullptr, {}, {}},
+            {"cbFxClkDelayS1L", IndexField(10, taps), nullptr, {}, {}},
+            {"udFxClkRearSLVol", ValueField(11, 0, 127), nullptr, {}, {}},
+            {"cbFxClkDelayS1R", IndexField(12, taps), nullptr, {}, {}},
+            {"udFxClkRearSRVol", ValueField(13, 0, 127), nullptr, {}, {}}};
+}
+
 TEST_F(Frames, EachControlWritesItsByte) {
+    using editor_test::FrameMatchesTable;
     TFrameOSCLine osc;
     osc.InitLists(true);
+    FrameMatchesTable(osc, osc.Binder(), OscTable(), Pattern(OscBlock::Size));
     TFrameFilterLine filter;
     filter.InitLists();
+    FrameMatchesTable(filter, filter.Binder(), FilterTable(), Pattern(FilterBlock::Size));
     TFrameLFOLine lfo;
     lfo.InitLists();
+    FrameMatchesTable(lfo, lfo.Binder(), LfoTable(), Pattern(LfoBlock::Size));
     TFrameModifier modifier;
+    FrameMatchesTable(modifier, modifier.Binder(), ModifierTable(), Pattern(ModifierBlock::Size));
     TFrameFastMod fast;
     fast.InitLists();
+    FrameMatchesTable(fast, fast.Binder(), ModSlotTable(ModSourceNames, ModDestNames),
+                      Pattern(ModSlot::Size));
     TFrameStdMod standard;
     standard.InitLists();
+    FrameMatchesTable(standard, standard.Binder(),
+                      ModSlotTable(ModMatrixSourceNames, ModMatrixDestNames),
+                      Pattern(ModSlot::Size));
     TFrameReverb reverb;
+    FrameMatchesTable(reverb, reverb.Binder(), ReverbTable(), Pattern(FxBlock::ParamsSize));
     TFrameDelay51 delay51;
+    FrameMatchesTable(delay51, delay51.Binder(), Delay51Table(), Pattern(FxBlock::ParamsSize));
     TFrameClkDelay51 clkDelay51;
-    editor_test::EachControlWritesItsByte(osc.Binder(), Pattern(OscBlock::Size));
-    editor_test::EachControlWritesItsByte(filter.Binder(), Pattern(FilterBlock::Size));
-    editor_test::EachControlWritesItsByte(lfo.Binder(), Pattern(LfoBlock::Size));
-    editor_test::EachControlWritesItsByte(modifier.Binder(), Pattern(ModifierBlock::Size));
-    editor_test::EachControlWritesItsByte(fast.Binder(), Pattern(ModSlot::Size));
-    editor_test::EachControlWritesItsByte(standard.Binder(), Pattern(ModSlot::Size));
-    editor_test::EachControlWritesItsByte(reverb.Binder(), Pattern(FxBlock::ParamsSize));
-    editor_test::EachControlWritesItsByte(delay51.Binder(), Pattern(FxBlock::ParamsSize));
-    editor_test::EachControlWritesItsByte(clkDelay51.Binder(), Pattern(FxBlock::ParamsSize));
+    FrameMatchesTable(clkDelay51, clkDelay51.Binder(), ClkDelay51Table(),
+                      Pattern(FxBlock::ParamsSize));
 }
 
 TEST_F(Frames, TablesCoverTheirBlocks) {

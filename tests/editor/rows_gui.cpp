@@ -57,6 +57,27 @@ void SetPosition(QWidget* row, const char* name, int position) {
     tolvar_ui::ShowPosition(control, position);
 }
 
+// Refreshes the row from in, makes each case's change and collects: the case's byte holds its
+// encoding and every other byte is kept (a program change writes both program bytes, 0 and 1).
+template <class Row, size_t Size>
+void EachCaseWritesItsByte(Row* row, const std::array<unsigned char, Size>& in,
+                           std::initializer_list<ControlCase> cases) {
+    for (const ControlCase& c : cases) {
+        SCOPED_TRACE(std::string(c.control) + " at " + std::to_string(c.position));
+        row->SetData(in.data());
+        SetPosition(row, c.control, c.position);
+        std::array<unsigned char, Size> out = in;
+        row->GetData(out.data());
+        EXPECT_EQ(out[static_cast<size_t>(c.offset)], c.byte);
+        const bool program = std::string(c.control) == "cbProgram";
+        for (size_t i = 0; i < Size; ++i) {
+            if (static_cast<int>(i) != c.offset && !(program && i < 2)) {
+                EXPECT_EQ(out[i], in[i]) << "byte " << i;
+            }
+        }
+    }
+}
+
 using Rows = EditorFixture;
 
 TEST_F(Rows, StripRoundTripKeepsEveryByte) {
@@ -75,61 +96,40 @@ TEST_F(Rows, StripRoundTripKeepsEveryByte) {
 
 TEST_F(Rows, EachStripControlWritesItsByte) {
     ShownForm();
-    auto* strip = static_cast<TFrameMultiChnStrip*>(Strip(0));
-    const ControlCase cases[] = {
-        {"cbProgram", 305, MultiPart::Bank, 4},      {"cbProgram", 299, MultiPart::Number, 99},
-        {"cbMidiChn", 17, MultiPart::MidiChn, 17},   {"udVol", 127, MultiPart::Vol, 127},
-        {"udTransp", -48, MultiPart::Transp, 16},    {"udTransp", 48, MultiPart::Transp, 112},
-        {"udDetune", -64, MultiPart::Detune, 0},     {"udDetune", 63, MultiPart::Detune, 127},
-        {"cbOutput", 7, MultiPart::Output, 7},       {"cbStatus", 0, MultiPart::Status, 0},
-        {"cbPan", 127, MultiPart::Pan, 127},         {"udLowVel", 0, MultiPart::LowVel, 0},
-        {"udHighVel", 64, MultiPart::HighVel, 64},   {"cbLowKey", 0, MultiPart::LowKey, 0},
-        {"cbHighKey", 127, MultiPart::HighKey, 127},
-    };
-    for (const ControlCase& c : cases) {
-        const Part in = SomePart();
-        strip->SetData(in.data());
-        SetPosition(strip, c.control, c.position);
-        Part out = in;
-        strip->GetData(out.data());
-        EXPECT_EQ(out[c.offset], c.byte) << c.control << " " << c.position;
-        for (int i = 0; i < MultiPart::Size; ++i) {
-            const bool programBytes = std::string(c.control) == "cbProgram" && i < 2;
-            if (i != c.offset && !programBytes) {
-                EXPECT_EQ(out[i], in[i]) << c.control << " byte " << i;
-            }
-        }
-    }
+    EachCaseWritesItsByte(static_cast<TFrameMultiChnStrip*>(Strip(0)), SomePart(),
+                          {
+                              {"cbProgram", 305, MultiPart::Bank, 4},
+                              {"cbProgram", 299, MultiPart::Number, 99},
+                              {"cbMidiChn", 17, MultiPart::MidiChn, 17},
+                              {"udVol", 127, MultiPart::Vol, 127},
+                              {"udTransp", -48, MultiPart::Transp, 16},
+                              {"udTransp", 48, MultiPart::Transp, 112},
+                              {"udDetune", -64, MultiPart::Detune, 0},
+                              {"udDetune", 63, MultiPart::Detune, 127},
+                              {"cbOutput", 7, MultiPart::Output, 7},
+                              {"cbStatus", 0, MultiPart::Status, 0},
+                              {"cbPan", 127, MultiPart::Pan, 127},
+                              {"udLowVel", 0, MultiPart::LowVel, 0},
+                              {"udHighVel", 64, MultiPart::HighVel, 64},
+                              {"cbLowKey", 0, MultiPart::LowKey, 0},
+                              {"cbHighKey", 127, MultiPart::HighKey, 127},
+                          });
 }
 
 TEST_F(Rows, EachDrumLineControlWritesItsByte) {
     ShownForm();
-    auto* line = static_cast<TFrameDrumLine*>(DrumLine(0));
-    const ControlCase cases[] = {
-        {"cbProgram", 0, DrumInstrument::Bank, 0},
-        {"cbProgram", 299, DrumInstrument::Number, 99},
-        {"cbOutput", 2, DrumInstrument::Output, 2},
-        {"udPan", -64, DrumInstrument::Pan, 0},
-        {"udPan", 63, DrumInstrument::Pan, 127},
-        {"cbKey", 127, DrumInstrument::Key, 127},
-        {"udTranspose", -60, DrumInstrument::Transpose, 4},
-        {"udTranspose", 60, DrumInstrument::Transpose, 124},
-        {"udVol", 0, DrumInstrument::Vol, 0},
-    };
-    for (const ControlCase& c : cases) {
-        const Instrument in = SomeInstrument();
-        line->SetData(in.data());
-        SetPosition(line, c.control, c.position);
-        Instrument out = in;
-        line->GetData(out.data());
-        EXPECT_EQ(out[c.offset], c.byte) << c.control << " " << c.position;
-        for (int i = 0; i < DrumInstrument::Size; ++i) {
-            const bool programBytes = std::string(c.control) == "cbProgram" && i < 2;
-            if (i != c.offset && !programBytes) {
-                EXPECT_EQ(out[i], in[i]) << c.control << " byte " << i;
-            }
-        }
-    }
+    EachCaseWritesItsByte(static_cast<TFrameDrumLine*>(DrumLine(0)), SomeInstrument(),
+                          {
+                              {"cbProgram", 0, DrumInstrument::Bank, 0},
+                              {"cbProgram", 299, DrumInstrument::Number, 99},
+                              {"cbOutput", 2, DrumInstrument::Output, 2},
+                              {"udPan", -64, DrumInstrument::Pan, 0},
+                              {"udPan", 63, DrumInstrument::Pan, 127},
+                              {"cbKey", 127, DrumInstrument::Key, 127},
+                              {"udTranspose", -60, DrumInstrument::Transpose, 4},
+                              {"udTranspose", 60, DrumInstrument::Transpose, 124},
+                              {"udVol", 0, DrumInstrument::Vol, 0},
+                          });
 }
 
 TEST_F(Rows, DrumLineRoundTripAndShownValues) {
@@ -301,7 +301,7 @@ TEST_F(Rows, CopyAndPasteAPart) {
 }
 
 TEST_F(Rows, ProgramNamesFollowTheMemoryImageAndKeepSelections) {
-    TForm1& f = ShownForm();
+    ShownForm();
     Sounds[0].SetName("Bass One");
     Sounds[0].SetCategory("Bass");
     DrumMaps[10].SetName("Kit Eleven");
@@ -327,7 +327,6 @@ TEST_F(Rows, ProgramNamesFollowTheMemoryImageAndKeepSelections) {
     auto* lineList = Named<QComboBox>("cbProgram", DrumLine(0));
     EXPECT_EQ(lineList->count(), 300);
     EXPECT_EQ(lineList->itemText(0), "A001 - Bass: Bass Two        ");
-    (void)f;
 }
 
 TEST_F(Rows, OnlyOneDrumMapPerMulti) {

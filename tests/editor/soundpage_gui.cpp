@@ -307,7 +307,7 @@ TEST_F(SoundPage, FramesAndListsAfterSetUp) {
 }
 
 TEST_F(SoundPage, DelayLengthListsFollowClockedOnRefreshAndClick) {
-    TForm1& f = Shown();
+    Shown();
     Bytes b = RichSound();  // second effect: a clocked delay
     RoundTrip(b);
     auto* clocked = Find<QCheckBox>("cbFx2DlyClocked");
@@ -316,11 +316,21 @@ TEST_F(SoundPage, DelayLengthListsFollowClockedOnRefreshAndClick) {
     EXPECT_FALSE(time->isEnabled());
     clocked->click();
     EXPECT_TRUE(time->isEnabled());
-    clocked->setChecked(true);  // not a click: nothing follows until asked
+    clocked->setChecked(true);  // not a click: nothing follows until the next refresh
     EXPECT_TRUE(time->isEnabled());
-    f.UpdateFx2DelayClockedControls(false);
+    form->ControlsToSound();
+    form->SoundToControls();
     EXPECT_FALSE(time->isEnabled());
-    f.UpdateFx2DelayClockedControls(true);  // no drum map editor here: nothing happens
+
+    // The drum map's second effect has a box and lists of its own.
+    auto* drumsClocked = Find<QCheckBox>("cbFx2DrDlyClocked");
+    auto* drumsTime = Find<QComboBox>("cbFx2DrDlyLengthTime");
+    const bool drumsTimeEnabled = drumsTime->isEnabled();
+    drumsClocked->click();
+    EXPECT_NE(drumsTime->isEnabled(), drumsTimeEnabled);
+    EXPECT_FALSE(time->isEnabled());
+    drumsClocked->click();
+    EXPECT_EQ(drumsTime->isEnabled(), drumsTimeEnabled);
 }
 
 TEST_F(SoundPage, PictureOfTheFilledPage) {

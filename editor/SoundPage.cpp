@@ -1,7 +1,7 @@
-// The sound page: its frames and controls, the set-up of its lists, and the map between the
-// sound edit buffer and the page. Every byte goes through one binder: the frames' own, the
-// effect and arpeggiator block editors', or the page's table below for the bytes the page
-// shows directly.
+// The sound page: its frames and controls, the set-up of its lists, its layout, and the map
+// between the sound edit buffer and the page. Every byte goes through one binder: the frames' own,
+// the effect and arpeggiator block editors', or the page's table below for the bytes the page shows
+// directly.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,12 +15,14 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <array>
+#include <stdexcept>
+#include <string>
 
-#include "app/MainForm.h"
 #include "editor/ArpBlockEditor.h"
 #include "editor/FrameRows.h"
 #include "editor/FxBlockEditor.h"
 #include "editor/ParamControls.h"
+#include "editor/SoundPage.h"
 #include "editor/ravadEEnvelope.h"
 #include "editor/ravadEFastMod.h"
 #include "editor/ravadEFilterLine.h"
@@ -31,34 +33,11 @@
 #include "model/EditorCodecs.h"
 #include "tables/Globals.h"
 #include "ui/ContentWidth.h"
-#include "ui/FillComboBox.h"
-#include "ui_MainForm.h"
 
 using namespace tolvar_model;
 using tolvar_editor::MakeParam;
 using tolvar_editor::ParamKind;
 using tolvar_editor::ParamSpec;
-
-namespace tolvar_editor {
-
-// What the window keeps of its sound page besides the controls.
-class SoundPage : public QObject {
-public:
-    using QObject::QObject;
-
-    std::array<TFrameOSCLine*, 3> osc{};
-    std::array<TFrameFilterLine*, 2> filter{};
-    std::array<TFrameLFOLine*, 3> lfo{};
-    std::array<TFrameEnvelope*, 4> env{};  // in block order: filter, amp, 3, 4
-    std::array<TFrameModifier*, 4> modifier{};
-    FxBlockEditor* fx1 = nullptr;
-    FxBlockEditor* fx2 = nullptr;
-    ArpBlockEditor* arp = nullptr;
-    std::vector<ParamSpec> specs;  // the page's own controls
-    tolvar_ui::ByteBinder direct;
-};
-
-}  // namespace tolvar_editor
 
 namespace {
 
@@ -219,8 +198,26 @@ QSize NeededSize(const QGroupBox* group) {
     return group->minimumSizeHint();
 }
 
+template <class W>
+W* Child(QWidget* root, const char* name) {
+    auto* w = qobject_cast<W*>(tolvar_ui::FindControl(root, QString::fromLatin1(name)));
+    if (!w) throw std::logic_error(std::string("sound page control missing: ") + name);
+    return w;
+}
+
+// The controls of the page that the layout places one by one.
+struct NameBlock {
+    QLabel* lblName;
+    QLineEdit* ebName;
+    QLabel* lblCategory;
+    QComboBox* cbCategory;
+    QWidget* BitBtnEditArp;
+    QTabWidget* pcFX1;
+    QTabWidget* pcFX2;
+};
+
 // Places the groups, then the name, the category and the pattern button right of the last row.
-void PlaceGroups(QWidget* content, const Ui::TForm1& f) {
+void PlaceGroups(QWidget* content, const NameBlock& f) {
     std::vector<std::vector<std::pair<QGroupBox*, QSize>>> rows;
     int pageWidth = MinPageWidth;
     for (const auto& names : GroupRows) {
@@ -300,42 +297,43 @@ Frame* MakeFrame(QWidget* parent, const QString& name) {
 
 }  // namespace
 
-using tolvar_editor::SoundPage;
+namespace tolvar_editor {
 
-bool TForm1::IsFormVisible() const {
-    return isVisible();
-}
-
-void TForm1::SetUpSoundPage() {
-    auto* page = new SoundPage(this);
-    soundPage = page;
-    Ui::TForm1& f = *ui;
+SoundPage::SoundPage(QWidget* page, RavadESound& buffer, std::vector<TFrameFastMod*>& fastSlots,
+                     std::vector<TFrameStdMod*>& stdSlots, std::function<bool()> shown)
+    : name(Child<QLineEdit>(page, "ebName")),
+      category(Child<QComboBox>(page, "cbCategory")),
+      buffer(buffer),
+      shown(std::move(shown)) {
     // A smaller type, so that the page's many small fields fit the fixed window.
-    QFont small = f.TabSound->font();
+    QFont small = page->font();
     small.setPointSizeF(7.5);
-    f.TabSound->setFont(small);
-    QWidget* content = LayOutPage(f.TabSound);
+    page->setFont(small);
+    QWidget* content = LayOutPage(page);
+    auto group = [content](const char* name) { return Child<QGroupBox>(content, name); };
 
     // Frames, made from their classes and named as the page names them.
-    QVBoxLayout* oscRows = Rows(f.gbOscillators);
+    QGroupBox* gbOscillators = group("gbOscillators");
+    QVBoxLayout* oscRows = Rows(gbOscillators);
     for (int i = 0; i < 3; ++i) {
-        page->osc[i] =
-            MakeFrame<TFrameOSCLine>(f.gbOscillators, QStringLiteral("FrameOSCLine%1").arg(i + 1));
-        oscRows->addWidget(page->osc[i], 0, Qt::AlignLeft);
+        osc[i] =
+            MakeFrame<TFrameOSCLine>(gbOscillators, QStringLiteral("FrameOSCLine%1").arg(i + 1));
+        oscRows->addWidget(osc[i], 0, Qt::AlignLeft);
     }
-    auto* sync = new QCheckBox(QStringLiteral("Osc2/3 Sync"), f.gbOscillators);
+    auto* sync = new QCheckBox(QStringLiteral("Osc2/3 Sync"), gbOscillators);
     sync->setObjectName(QStringLiteral("cbOsc23Sync"));
     oscRows->addWidget(sync);
 
-    auto* filterGrid = new QGridLayout(f.gbFilter);
+    QGroupBox* gbFilter = group("gbFilter");
+    auto* filterGrid = new QGridLayout(gbFilter);
     filterGrid->setContentsMargins(3, 1, 3, 1);
     filterGrid->setVerticalSpacing(1);
     for (int i = 0; i < 2; ++i) {
-        page->filter[i] =
-            MakeFrame<TFrameFilterLine>(f.gbFilter, QStringLiteral("FrameFilter%1").arg(i + 1));
-        filterGrid->addWidget(page->filter[i], i, 0);
+        filter[i] =
+            MakeFrame<TFrameFilterLine>(gbFilter, QStringLiteral("FrameFilter%1").arg(i + 1));
+        filterGrid->addWidget(filter[i], i, 0);
     }
-    auto* routing = new QGroupBox(QStringLiteral("Routing"), f.gbFilter);
+    auto* routing = new QGroupBox(QStringLiteral("Routing"), gbFilter);
     routing->setObjectName(QStringLiteral("rgFltRouting"));
     auto* routingItems = new QHBoxLayout(routing);
     routingItems->setContentsMargins(3, 0, 3, 0);
@@ -344,59 +342,63 @@ void TForm1::SetUpSoundPage() {
     filterGrid->addWidget(routing, 0, 1, 2, 1);
     filterGrid->setColumnStretch(2, 1);
 
-    QVBoxLayout* lfoRows = Rows(f.gbLFO);
+    QGroupBox* gbLFO = group("gbLFO");
+    QVBoxLayout* lfoRows = Rows(gbLFO);
     for (int i = 0; i < 3; ++i) {
-        page->lfo[i] = MakeFrame<TFrameLFOLine>(f.gbLFO, QStringLiteral("FrameLFO%1").arg(i + 1));
-        lfoRows->addWidget(page->lfo[i], 0, Qt::AlignLeft);
+        lfo[i] = MakeFrame<TFrameLFOLine>(gbLFO, QStringLiteral("FrameLFO%1").arg(i + 1));
+        lfoRows->addWidget(lfo[i], 0, Qt::AlignLeft);
     }
 
-    const std::array<QGroupBox*, 4> envGroups{f.gbFltEnvelope, f.gbAmpEnvelope, f.gbEnvelope3,
-                                              f.gbEnvelope4};
+    const std::array<const char*, 4> envGroups{"gbFltEnvelope", "gbAmpEnvelope", "gbEnvelope3",
+                                               "gbEnvelope4"};
     const std::array<const char*, 4> envNames{"FrameEnvelopeFlt", "FrameEnvelopeAmp",
                                               "FrameEnvelope3", "FrameEnvelope4"};
-    for (int i = 0; i < 4; ++i) {
-        page->env[i] = MakeFrame<TFrameEnvelope>(envGroups[i], QString::fromLatin1(envNames[i]));
-        Rows(envGroups[i])->addWidget(page->env[i]);
+    for (size_t i = 0; i < 4; ++i) {
+        QGroupBox* box = group(envGroups[i]);
+        env[i] = MakeFrame<TFrameEnvelope>(box, QString::fromLatin1(envNames[i]));
+        Rows(box)->addWidget(env[i]);
     }
 
-    auto* modifierGrid = new QGridLayout(f.gbModifier);
+    QGroupBox* gbModifier = group("gbModifier");
+    auto* modifierGrid = new QGridLayout(gbModifier);
     modifierGrid->setContentsMargins(3, 1, 3, 1);
     modifierGrid->setVerticalSpacing(1);
     for (int i = 0; i < 4; ++i) {
-        auto* label = new QLabel(QStringLiteral("Mod %1").arg(i + 1), f.gbModifier);
+        auto* label = new QLabel(QStringLiteral("Mod %1").arg(i + 1), gbModifier);
         label->setObjectName(QStringLiteral("lblModifier%1").arg(i + 1));
-        page->modifier[i] =
-            MakeFrame<TFrameModifier>(f.gbModifier, QStringLiteral("FrameModifier%1").arg(i + 1));
+        modifier[i] =
+            MakeFrame<TFrameModifier>(gbModifier, QStringLiteral("FrameModifier%1").arg(i + 1));
         modifierGrid->addWidget(label, i, 0);
-        modifierGrid->addWidget(page->modifier[i], i, 1, Qt::AlignLeft);
+        modifierGrid->addWidget(modifier[i], i, 1, Qt::AlignLeft);
     }
 
-    // Steps of the editor page set-up that concern this page, in their order.
-    QVBoxLayout* fastRows = Rows(f.gbFastModMatrix);
+    QGroupBox* gbFastModMatrix = group("gbFastModMatrix");
+    QVBoxLayout* fastRows = Rows(gbFastModMatrix);
     for (int i = 0; i < 8; ++i) {
-        auto* slot = MakeFrame<TFrameFastMod>(f.gbFastModMatrix,
+        auto* slot = MakeFrame<TFrameFastMod>(gbFastModMatrix,
                                               QStringLiteral("FrameModMatrix%1").arg(i + 1));
         fastRows->addWidget(slot, 0, Qt::AlignLeft);
-        FastModSlots.push_back(slot);
+        fastSlots.push_back(slot);
         slot->InitLists();
     }
-    QVBoxLayout* stdRows = Rows(f.gbStdModMatrix);
+    QGroupBox* gbStdModMatrix = group("gbStdModMatrix");
+    QVBoxLayout* stdRows = Rows(gbStdModMatrix);
     for (int i = 0; i < 8; ++i) {
-        auto* slot = MakeFrame<TFrameStdMod>(f.gbStdModMatrix,
-                                             QStringLiteral("FrameModMatrix%1").arg(i + 9));
+        auto* slot =
+            MakeFrame<TFrameStdMod>(gbStdModMatrix, QStringLiteral("FrameModMatrix%1").arg(i + 9));
         stdRows->addWidget(slot, 0, Qt::AlignLeft);
-        StdModSlots.push_back(slot);
+        stdSlots.push_back(slot);
         slot->InitLists();
     }
-    page->osc[0]->InitLists(true);
-    page->osc[1]->InitLists(true);
-    page->osc[2]->InitLists(false);
-    page->filter[0]->InitLists();
-    page->filter[1]->InitLists();
-    page->env[1]->SetColor(QColor(255, 0, 0));
-    page->env[0]->SetColor(QColor(0, 0, 255));
-    page->env[2]->SetColor(QColor(0, 128, 0));
-    page->env[3]->SetColor(QColor(255, 255, 0));
+    osc[0]->InitLists(true);
+    osc[1]->InitLists(true);
+    osc[2]->InitLists(false);
+    filter[0]->InitLists();
+    filter[1]->InitLists();
+    env[1]->SetColor(QColor(255, 0, 0));
+    env[0]->SetColor(QColor(0, 0, 255));
+    env[2]->SetColor(QColor(0, 128, 0));
+    env[3]->SetColor(QColor(255, 255, 0));
 
     // The page's own controls; their table lists are filled by the binder.
     struct Group {
@@ -404,90 +406,78 @@ void TForm1::SetUpSoundPage() {
         std::vector<ParamSpec> specs;
         int rows;
     };
-    const std::vector<Group> groups{{f.gbPitchMod, PitchModParams(), 2},
-                                    {f.gbMixer, MixerParams(), 5},
-                                    {f.gbAmp, AmpParams(), 4},
-                                    {f.gbVoices, VoicesParams(), 3},
-                                    {f.gbGlide, GlideParams(), 2}};
+    QGroupBox* gbGlide = group("gbGlide");
+    const std::vector<Group> groups{{group("gbPitchMod"), PitchModParams(), 2},
+                                    {group("gbMixer"), MixerParams(), 5},
+                                    {group("gbAmp"), AmpParams(), 4},
+                                    {group("gbVoices"), VoicesParams(), 3},
+                                    {gbGlide, GlideParams(), 2}};
     for (const Group& g : groups) {
-        QGridLayout* grid = tolvar_editor::BuildParamGrid(g.box, g.specs, g.rows);
+        QGridLayout* grid = BuildParamGrid(g.box, g.specs, g.rows);
         grid->setHorizontalSpacing(2);
         grid->setContentsMargins(3, 4, 3, 4);
-        if (g.box == f.gbGlide) grid->setContentsMargins(3, 20, 3, 2);  // below its check box
-        page->specs.insert(page->specs.end(), g.specs.begin(), g.specs.end());
+        if (g.box == gbGlide) grid->setContentsMargins(3, 20, 3, 2);  // below its check box
+        specs.insert(specs.end(), g.specs.begin(), g.specs.end());
     }
-    page->direct = tolvar_ui::ByteBinder(f.TabSound, DirectRows(page->specs));
-    page->direct.InitLists();
-    tolvar_editor::ShowInitialItems(page->direct, page->specs);
+    direct = tolvar_ui::ByteBinder(page, DirectRows(specs));
+    direct.InitLists();
+    ShowInitialItems(direct, specs);
 
-    for (TFrameLFOLine* lfo : page->lfo) lfo->InitLists();
+    for (TFrameLFOLine* line : lfo) line->InitLists();
 
-    // The multi page's tempo list; the arpeggiator's tempo offers the same items.
-    FillComboBox(f.cbMultiTempo, TempoValues, 55);
-    page->arp = new tolvar_editor::ArpBlockEditor(f.gbArpeggiator, false);
-    page->fx1 = new tolvar_editor::FxBlockEditor(f.gbFX1, f.pcFX1, tolvar_editor::SoundFx1);
-    page->fx2 = new tolvar_editor::FxBlockEditor(f.gbFX2, f.pcFX2, tolvar_editor::SoundFx2);
+    const NameBlock names{Child<QLabel>(page, "lblName"),        name,
+                          Child<QLabel>(page, "lblCategory"),    category,
+                          Child<QWidget>(page, "BitBtnEditArp"), Child<QTabWidget>(page, "pcFX1"),
+                          Child<QTabWidget>(page, "pcFX2")};
+    arp = new ArpBlockEditor(group("gbArpeggiator"), false);
+    fx1 = new FxBlockEditor(group("gbFX1"), names.pcFX1, SoundFx1);
+    fx2 = new FxBlockEditor(group("gbFX2"), names.pcFX2, SoundFx2);
 
-    tolvar_ui::FitToContents(f.TabSound);
-    PlaceGroups(content, f);
+    tolvar_ui::FitToContents(page);
+    PlaceGroups(content, names);
+
+    // One walk, in page order, for the refresh and the collect.
+    for (size_t i = 0; i < osc.size(); ++i) blocks.push_back(FrameAt(osc[i], SoundData::Osc[i]));
+    for (size_t i = 0; i < filter.size(); ++i)
+        blocks.push_back(FrameAt(filter[i], SoundData::Filter[i]));
+    for (size_t i = 0; i < lfo.size(); ++i) blocks.push_back(FrameAt(lfo[i], SoundData::Lfo[i]));
+    for (size_t i = 0; i < env.size(); ++i) blocks.push_back(FrameAt(env[i], EnvelopeOffsets[i]));
+    for (size_t i = 0; i < modifier.size(); ++i)
+        blocks.push_back(FrameAt(modifier[i], SoundData::Modifier[i]));
+    for (size_t j = 0; j < fastSlots.size(); ++j)
+        blocks.push_back(FrameAt(fastSlots[j], SoundData::FastMod[j]));
+    for (size_t j = 0; j < stdSlots.size(); ++j)
+        blocks.push_back(FrameAt(stdSlots[j], SoundData::StdMod[j]));
+    blocks.push_back(EditorAt(&direct, 0));
+    blocks.push_back(EditorAt(arp, SoundData::Arp));
+    blocks.push_back(EditorAt(fx1, SoundData::Fx1));
+    blocks.push_back(EditorAt(fx2, SoundData::Fx2));
 }
 
-void TForm1::UpdateFx2DelayClockedControls(bool drums) {
-    if (tolvar_editor::FxBlockEditor* editor =
-            tolvar_editor::FxBlockEditor::Of(drums ? ui->pcFX2D : ui->pcFX2))
-        editor->UpdateDelayClockedControls();
-}
-
-void TForm1::SoundToControls() {
-    if (!IsFormVisible()) return;
-    SoundPage& page = *soundPage;
-    ui->ebName->setText(QString::fromLatin1(EditSound.GetName()));
+void SoundPage::ToControls() {
+    if (!shown()) return;
+    name->setText(QString::fromLatin1(buffer.GetName()));
     {
-        const QSignalBlocker block(ui->cbCategory);
-        ui->cbCategory->setCurrentIndex(-1);
-        ui->cbCategory->setEditText(QString::fromLatin1(EditSound.GetCategory()));
+        const QSignalBlocker block(category);
+        category->setCurrentIndex(-1);
+        category->setEditText(QString::fromLatin1(buffer.GetCategory()));
     }
     MidiMsg bytes;
-    EditSound.GetData(bytes);
+    buffer.GetData(bytes);
     bytes.resize(SoundData::Size);
-    const unsigned char* data = bytes.data();
-    for (int i = 0; i < 3; ++i) page.osc[i]->SetData(data + SoundData::Osc[i]);
-    for (int i = 0; i < 2; ++i) page.filter[i]->SetData(data + SoundData::Filter[i]);
-    for (int i = 0; i < 3; ++i) page.lfo[i]->SetData(data + SoundData::Lfo[i]);
-    for (int i = 0; i < 4; ++i) page.env[i]->SetData(data + EnvelopeOffsets[i]);
-    for (int i = 0; i < 4; ++i) page.modifier[i]->SetData(data + SoundData::Modifier[i]);
-    for (size_t j = 0; j < FastModSlots.size(); ++j)
-        FastModSlots[j]->SetData(data + SoundData::FastMod[j]);
-    for (size_t j = 0; j < StdModSlots.size(); ++j)
-        StdModSlots[j]->SetData(data + SoundData::StdMod[j]);
-    page.direct.Refresh(data);
-    page.arp->Refresh(data + SoundData::Arp);
-    page.fx1->Refresh(data + SoundData::Fx1);
-    page.fx2->Refresh(data + SoundData::Fx2);
+    ShowBlocks(blocks, bytes.data());
 }
 
-void TForm1::ControlsToSound() {
-    SoundPage& page = *soundPage;
+void SoundPage::FromControls() {
     MidiMsg bytes;
-    EditSound.GetData(bytes);
+    buffer.GetData(bytes);
     if (bytes.size() != static_cast<size_t>(SoundData::Size)) return;
-    unsigned char* data = bytes.data();
-    for (int i = 0; i < 3; ++i) page.osc[i]->GetData(data + SoundData::Osc[i]);
-    for (int i = 0; i < 2; ++i) page.filter[i]->GetData(data + SoundData::Filter[i]);
-    for (int i = 0; i < 3; ++i) page.lfo[i]->GetData(data + SoundData::Lfo[i]);
-    for (int i = 0; i < 4; ++i) page.env[i]->GetData(data + EnvelopeOffsets[i]);
-    for (int i = 0; i < 4; ++i) page.modifier[i]->GetData(data + SoundData::Modifier[i]);
-    for (size_t j = 0; j < FastModSlots.size(); ++j)
-        FastModSlots[j]->GetData(data + SoundData::FastMod[j]);
-    for (size_t j = 0; j < StdModSlots.size(); ++j)
-        StdModSlots[j]->GetData(data + SoundData::StdMod[j]);
-    page.direct.Collect(data);
-    page.arp->Collect(data + SoundData::Arp);
-    page.fx1->Collect(data + SoundData::Fx1);
-    page.fx2->Collect(data + SoundData::Fx2);
-    EditSound.SetData(bytes);
+    CollectBlocks(blocks, bytes.data());
+    buffer.SetData(bytes);
     // Typed text wins over the copied name and category bytes; only printable ASCII is
     // stored, and the model pads both with blanks.
-    EditSound.SetName(tolvar_editor::ProgramText(ui->ebName->text()).c_str());
-    EditSound.SetCategory(tolvar_editor::ProgramText(ui->cbCategory->currentText()).c_str());
+    buffer.SetName(ProgramText(name->text()).c_str());
+    buffer.SetCategory(ProgramText(category->currentText()).c_str());
 }
+
+}  // namespace tolvar_editor
