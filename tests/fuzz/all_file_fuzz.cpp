@@ -1,5 +1,5 @@
-// Whole-memory files: the global bytes all or nothing (7-bit), then each record at its own
-// offset, loading or changing nothing.
+// Whole-memory files: the global bytes all or nothing (7-bit, and only before a sound record),
+// then each record at its own offset, loading or changing nothing.
 #include <cstdio>
 #include <vector>
 
@@ -49,8 +49,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!file) return 0;
     tolvar_model::ReadAllFile(file, globals.data(), sounds.data(), multis.data(), drums.data());
     std::fclose(file);
+    // The global bytes count only when a sound record (type 0, 383 bytes) follows them.
+    auto int32At = [data](size_t at) {
+        return static_cast<uint32_t>(data[at]) | static_cast<uint32_t>(data[at + 1]) << 8 |
+               static_cast<uint32_t>(data[at + 2]) << 16 |
+               static_cast<uint32_t>(data[at + 3]) << 24;
+    };
+    const bool soundsFollow = size >= 472 && int32At(464) == 0 && int32At(468) == 383;
     Bytes expected = globals0;
-    if (size >= 464)
+    if (soundsFollow)
         for (size_t i = 0; i < 200; ++i) expected[i] = data[264 + i] < 0x80 ? data[264 + i] : 0x7F;
     Check(globals == expected);
     CheckRecords(data, size, 464, 0, sounds, sounds0);
