@@ -266,6 +266,7 @@ TForm1::TForm1(QWidget* owner)
     ArrangeWindow();
     // Incoming dumps change rows and the progress bar far more often than a display shows.
     tolvar_ui::PaintAtMostOncePerFrame(*this);
+    tolvar_midi::RegisterReceiveView(this);
 }
 
 TForm1::~TForm1() {
@@ -276,6 +277,7 @@ TForm1::~TForm1() {
     DrumsCopyBuffer.clear();
     MultiCopyBuffer.clear();
     SoundCopyBuffer.clear();
+    tolvar_midi::UnregisterReceiveView(this);
     if (Form1 == this) Form1 = nullptr;
 }
 
@@ -487,6 +489,40 @@ void TForm1::ShowStoredProgram(const RavadEElement* program) {
                 QString::fromLatin1(static_cast<const RavadESound*>(program)->GetCategory()));
         return;
     }
+}
+
+RavadEElement& TForm1::ReceivedEditBuffer(int type) {
+    switch (type) {
+        case RavadEElement::TypeSound:
+            return EditSound;
+        case RavadEElement::TypeMulti:
+            return EditMulti;
+        default:
+            return EditDrums;
+    }
+}
+
+void TForm1::ShowReceivedEditBuffer(int type) {
+    switch (type) {
+        case RavadEElement::TypeSound:
+            SoundToControls();
+            break;
+        case RavadEElement::TypeMulti:
+            MultiToControls();
+            break;
+        default:
+            DrumsToControls();
+            break;
+    }
+}
+
+void TForm1::ShowReceivedGlobals() {
+    GlobalsToControls();
+}
+
+void TForm1::ShowReceiveState(bool receiving, int received) {
+    UpdateControlStates();
+    if (receiving) ShowReceiveProgress(received);
 }
 
 void TForm1::ShowReceiveProgress(int value) {

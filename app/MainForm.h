@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "midi/ReceiveView.h"
 #include "model/RavadEElement.h"
 #include "ui/FileDialog.h"
 
@@ -43,7 +44,7 @@ inline constexpr int PageSounds = 0;
 inline constexpr int PageMultis = 1;
 inline constexpr int PageDrums = 2;
 
-class TForm1 : public QWidget {
+class TForm1 : public QWidget, public tolvar_midi::ReceiveView {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* owner = nullptr);
@@ -92,9 +93,13 @@ public:
     // Fills the port lists from the port objects' listing.
     void FillPortLists();
 
-    // ---- What the receive shows (midi/MidiInCallback.cpp)
+    // ---- What the receive shows: the window registers itself with the receive path
+    RavadEElement& ReceivedEditBuffer(int type) override;
+    void ShowReceivedEditBuffer(int type) override;
     // The row that shows program, if the list shows it, takes its new name (and category).
-    void ShowStoredProgram(const RavadEElement* program);
+    void ShowStoredProgram(const RavadEElement* program) override;
+    void ShowReceivedGlobals() override;
+    void ShowReceiveState(bool receiving, int received) override;
     // The main progress bar's position during a bulk receive.
     void ShowReceiveProgress(int value);
 
@@ -103,7 +108,7 @@ public:
     void BtnConnectClick(QObject* Sender);
     void BtnDisconnectClick(QObject* Sender);
     // Ends the receive under way although dumps are missing, and says which.
-    void EndReceiveIncomplete();
+    void EndReceiveIncomplete() override;
     void BtnGetEditBufferClick(QObject* Sender);
     void BtnGetProgramRangeClick(QObject* Sender);
     void BtnGetGlobalsClick(QObject* Sender);

@@ -8,7 +8,7 @@
 #include <deque>
 #include <mutex>
 
-#include "app/MainForm.h"
+#include "midi/ReceiveView.h"
 #include "midi/ReceiveWatch.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
@@ -76,32 +76,7 @@ RavadEElement* SlotElement(int type, int slot) {
     }
 }
 
-void RefreshEditPage(int type) {
-    if (!Form1) return;
-    switch (type) {
-        case TypeSound:
-            Form1->SoundToControls();
-            break;
-        case TypeMulti:
-            Form1->MultiToControls();
-            break;
-        default:
-            Form1->DrumsToControls();
-            break;
-    }
-}
-
-RavadEElement* EditBuffer(int type) {
-    if (!Form1) return nullptr;
-    switch (type) {
-        case TypeSound:
-            return &Form1->EditSound;
-        case TypeMulti:
-            return &Form1->EditMulti;
-        default:
-            return &Form1->EditDrums;
-    }
-}
+tolvar_midi::ReceiveView* registeredView = nullptr;
 
 void HandleProgramDump(const MidiMsg& msg, int type) {
     const int expected = type == TypeSound   ? SoundData::DumpSize
@@ -114,9 +89,9 @@ void HandleProgramDump(const MidiMsg& msg, int type) {
 
     if (bank == BankCode::BankEditBuffer) {
         if (number != 0) return;
-        if (RavadEElement* buffer = EditBuffer(type)) {
-            buffer->SetData(data);
-            RefreshEditPage(type);
+        if (registeredView) {
+            registeredView->ReceivedEditBuffer(type).SetData(data);
+            registeredView->ShowReceivedEditBuffer(type);
         }
         return;
     }
@@ -135,7 +110,7 @@ void HandleProgramDump(const MidiMsg& msg, int type) {
     RavadEElement* element = SlotElement(type, slot);
     element->SetData(data);
     if (BulkReceiveState::CountDump(item) && BulkReceiveState::Active) ReceiveWatch::DumpArrived();
-    if (Form1) Form1->ShowStoredProgram(element);
+    if (registeredView) registeredView->ShowStoredProgram(element);
 }
 
 void HandleGlobalDump(const MidiMsg& msg) {
@@ -143,7 +118,7 @@ void HandleGlobalDump(const MidiMsg& msg) {
     if (!ParseGlobalDump(msg)) return;
     if (BulkReceiveState::CountDump(BulkReceiveState::GlobalsItem) && BulkReceiveState::Active)
         ReceiveWatch::DumpArrived();
-    if (Form1) Form1->GlobalsToControls();
+    if (registeredView) registeredView->ShowReceivedGlobals();
 }
 
 }  // namespace
@@ -170,9 +145,8 @@ void HandleMidiMessage(const MidiMsg& msg) {
 
     BulkReceiveState::EndIfComplete();
     if (!BulkReceiveState::Active) ReceiveWatch::Stop();
-    if (!Form1) return;
-    Form1->UpdateControlStates();
-    if (BulkReceiveState::Active == 1) Form1->ShowReceiveProgress(BulkReceiveState::Received);
+    if (registeredView)
+        registeredView->ShowReceiveState(BulkReceiveState::Active == 1, BulkReceiveState::Received);
 }
 
 namespace {
@@ -204,6 +178,22 @@ void DrainWithNextFrame() {
 }
 
 }  // namespace
+
+namespace tolvar_midi {
+
+void RegisterReceiveView(ReceiveView* view) {
+    registeredView = view;
+}
+
+void UnregisterReceiveView(const ReceiveView* view) {
+    if (registeredView == view) registeredView = nullptr;
+}
+
+ReceiveView* RegisteredReceiveView() {
+    return registeredView;
+}
+
+}  // namespace tolvar_midi
 
 void MidiInCallback(double /*deltaTime*/, const MidiMsg* message, void* /*userData*/) {
     if (!message) return;

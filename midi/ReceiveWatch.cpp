@@ -8,9 +8,9 @@
 #include <exception>
 #include <vector>
 
-#include "app/MainForm.h"
 #include "midi/BulkReceiveState.h"
 #include "midi/MidiInCallback.h"
+#include "midi/ReceiveView.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "ui/ExceptionReport.h"
@@ -153,8 +153,8 @@ void Stop() {
 }
 
 void EndIncomplete() {
-    if (Form1) {
-        Form1->EndReceiveIncomplete();
+    if (tolvar_midi::ReceiveView* view = tolvar_midi::RegisteredReceiveView()) {
+        view->EndReceiveIncomplete();
     } else {
         BulkReceiveState::GiveUp();
         Stop();
