@@ -31,6 +31,7 @@
 #include "editor/MultiDrumPages.h"
 #include "editor/SoundPage.h"
 #include "midi/MidiPorts.h"
+#include "midi/Transfers.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
@@ -179,9 +180,12 @@ int CompareTexts(const QString& a, const QString& b) {
 
 TForm1::TForm1(QWidget* owner)
     : QWidget(owner, Qt::Window),
+      transfers(std::make_unique<tolvar_midi::Transfers>(this)),
       EditSound("Init.qss"),
       EditMulti("Init.qsm"),
       EditDrums("Init.qsd"),
+      ProgramsMoved(transfers->ProgramsMoved()),
+      SendingAll(transfers->SendingAll()),
       ui(new Ui::TForm1) {
     Form1 = this;
     ui->setupUi(this);
@@ -255,10 +259,7 @@ TForm1::TForm1(QWidget* owner)
                 menuBank->popup(ui->lvPrograms->viewport()->mapToGlobal(pos));
             });
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->stop();
-
+    SetUpTransfers();
     FillPortLists();
     WireHandlers();
     WireLibrarian();

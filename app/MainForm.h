@@ -16,6 +16,7 @@
 #include "midi/ReceiveView.h"
 #include "model/RavadEElement.h"
 #include "ui/FileDialog.h"
+#include "ui/ProgramPages.h"
 
 class QCloseEvent;
 class QPoint;
@@ -28,6 +29,9 @@ class TFrameFastMod;
 class TFrameStdMod;
 class QPainter;
 class QRect;
+namespace tolvar_midi {
+class Transfers;
+}
 namespace tolvar_editor {
 class SoundPage;
 class MultiPage;
@@ -39,13 +43,13 @@ namespace Ui {
 class TForm1;
 }
 
-// The editor pages of ProgramPage, in order.
-inline constexpr int PageSounds = 0;
-inline constexpr int PageMultis = 1;
-inline constexpr int PageDrums = 2;
-
 class TForm1 : public QWidget, public tolvar_midi::ReceiveView {
     Q_OBJECT
+
+private:
+    // Built first: ProgramsMoved and SendingAll below are its state.
+    std::unique_ptr<tolvar_midi::Transfers> transfers;
+
 public:
     explicit TForm1(QWidget* owner = nullptr);
     ~TForm1() override;
@@ -56,8 +60,9 @@ public:
     RavadESound EditSound;
     RavadEMulti EditMulti;
     RavadEDrums EditDrums;
-    bool ProgramsMoved = false;
-    bool SendingAll = false;
+    // Programs moved in the list: the PC order differs from the instrument's until Set All.
+    bool& ProgramsMoved;
+    bool& SendingAll;  // a Set All is under way
     // Frames only pointed at, filled by the pages that build them; widgets of the window.
     std::vector<TFrameDrumLine*> DrumLines;
     std::vector<TFrameMultiChnStrip*> MultiStrips;
@@ -103,7 +108,8 @@ public:
     // The main progress bar's position during a bulk receive.
     void ShowReceiveProgress(int value);
 
-    // ---- Connection and transfers (midi/MainFormMidi.cpp)
+    // ---- Connection and transfers: each forwards to the transfers the window owns
+    //      (app/MainFormMidi.cpp)
     void UpdateControlStates();
     void BtnConnectClick(QObject* Sender);
     void BtnDisconnectClick(QObject* Sender);
@@ -183,11 +189,10 @@ private:
     void ArrangeWindow();
     // Puts rows into the list in the given order, keeping selection and current row.
     void ReorderRows(const std::vector<QTreeWidgetItem*>& order, bool keepSelection);
-    // Ends a Set All that cannot go on; the PC order still differs from the instrument's.
-    void StopSetAll();
-
     std::unique_ptr<Ui::TForm1> ui;  // the form's generated part: every control
-    QTimer* Timer1 = nullptr;        // stopped until "Set All" starts it
+    QTimer* Timer1 = nullptr;        // the transfers' Set All timer, stopped until it starts
+    // Hands the transfers their controls and what they need of the window.
+    void SetUpTransfers();
 
     // The librarian's copy buffers and the bank each came from (-1: none).
     std::vector<RavadESound> SoundCopyBuffer;
