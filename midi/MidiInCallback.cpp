@@ -1,10 +1,8 @@
 #include "midi/MidiInCallback.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMetaObject>
 #include <QPointer>
-#include <QTimer>
 #include <deque>
 #include <mutex>
 
@@ -13,6 +11,7 @@
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "ui/ExceptionReport.h"
+#include "ui/FrameGate.h"
 
 namespace {
 
@@ -151,30 +150,13 @@ void HandleMidiMessage(const MidiMsg& msg) {
 
 namespace {
 
-constexpr int FrameMs = 16;  // one frame at 60 Hz
-
 // A stream of dumps is handled in batches, one per display frame: waking the UI thread and
 // painting for every dump would cost it far more than handling the dumps. While a batch waits
 // the queue is not empty, so the input thread posts no further wake-ups.
 void DrainWithNextFrame() {
-    static QElapsedTimer lastDrain;
-    static QPointer<QTimer> frame;
-    if (!frame) {
-        frame = new QTimer(qApp);
-        frame->setSingleShot(true);
-        QObject::connect(frame, &QTimer::timeout, [] {
-            lastDrain.start();
-            DrainMidiInQueue();
-        });
-    }
-    if (frame->isActive()) return;
-    const qint64 since = lastDrain.isValid() ? lastDrain.elapsed() : FrameMs;
-    if (since < FrameMs) {
-        frame->start(static_cast<int>(FrameMs - since));
-        return;
-    }
-    lastDrain.start();
-    DrainMidiInQueue();
+    static QPointer<tolvar_ui::FrameGate> gate;
+    if (!gate) gate = new tolvar_ui::FrameGate(qApp, [] { DrainMidiInQueue(); });
+    if (gate->Ask()) DrainMidiInQueue();
 }
 
 }  // namespace
