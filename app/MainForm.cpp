@@ -31,6 +31,7 @@
 #include "editor/MultiDrumPages.h"
 #include "editor/SoundPage.h"
 #include "midi/MidiPorts.h"
+#include "midi/Transfers.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
@@ -179,9 +180,12 @@ int CompareTexts(const QString& a, const QString& b) {
 
 TForm1::TForm1(QWidget* owner)
     : QWidget(owner, Qt::Window),
+      transfers(std::make_unique<tolvar_midi::Transfers>(this)),
       EditSound("Init.qss"),
       EditMulti("Init.qsm"),
       EditDrums("Init.qsd"),
+      ProgramsMoved(transfers->ProgramsMoved()),
+      SendingAll(transfers->SendingAll()),
       ui(new Ui::TForm1) {
     Form1 = this;
     ui->setupUi(this);
@@ -255,10 +259,7 @@ TForm1::TForm1(QWidget* owner)
                 menuBank->popup(ui->lvPrograms->viewport()->mapToGlobal(pos));
             });
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->stop();
-
+    SetUpTransfers();
     FillPortLists();
     WireHandlers();
     WireLibrarian();
@@ -266,6 +267,7 @@ TForm1::TForm1(QWidget* owner)
     ArrangeWindow();
     // Incoming dumps change rows and the progress bar far more often than a display shows.
     tolvar_ui::PaintAtMostOncePerFrame(*this);
+    tolvar_midi::RegisterReceiveView(this);
 }
 
 TForm1::~TForm1() {
@@ -276,6 +278,7 @@ TForm1::~TForm1() {
     DrumsCopyBuffer.clear();
     MultiCopyBuffer.clear();
     SoundCopyBuffer.clear();
+    tolvar_midi::UnregisterReceiveView(this);
     if (Form1 == this) Form1 = nullptr;
 }
 
@@ -487,6 +490,40 @@ void TForm1::ShowStoredProgram(const RavadEElement* program) {
                 QString::fromLatin1(static_cast<const RavadESound*>(program)->GetCategory()));
         return;
     }
+}
+
+RavadEElement& TForm1::ReceivedEditBuffer(int type) {
+    switch (type) {
+        case RavadEElement::TypeSound:
+            return EditSound;
+        case RavadEElement::TypeMulti:
+            return EditMulti;
+        default:
+            return EditDrums;
+    }
+}
+
+void TForm1::ShowReceivedEditBuffer(int type) {
+    switch (type) {
+        case RavadEElement::TypeSound:
+            SoundToControls();
+            break;
+        case RavadEElement::TypeMulti:
+            MultiToControls();
+            break;
+        default:
+            DrumsToControls();
+            break;
+    }
+}
+
+void TForm1::ShowReceivedGlobals() {
+    GlobalsToControls();
+}
+
+void TForm1::ShowReceiveState(bool receiving, int received) {
+    UpdateControlStates();
+    if (receiving) ShowReceiveProgress(received);
 }
 
 void TForm1::ShowReceiveProgress(int value) {

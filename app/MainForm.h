@@ -13,8 +13,10 @@
 #include <memory>
 #include <vector>
 
+#include "midi/ReceiveView.h"
 #include "model/RavadEElement.h"
 #include "ui/FileDialog.h"
+#include "ui/ProgramPages.h"
 
 class QCloseEvent;
 class QPoint;
@@ -27,6 +29,9 @@ class TFrameFastMod;
 class TFrameStdMod;
 class QPainter;
 class QRect;
+namespace tolvar_midi {
+class Transfers;
+}
 namespace tolvar_editor {
 class SoundPage;
 class MultiPage;
@@ -38,13 +43,13 @@ namespace Ui {
 class TForm1;
 }
 
-// The editor pages of ProgramPage, in order.
-inline constexpr int PageSounds = 0;
-inline constexpr int PageMultis = 1;
-inline constexpr int PageDrums = 2;
-
-class TForm1 : public QWidget {
+class TForm1 : public QWidget, public tolvar_midi::ReceiveView {
     Q_OBJECT
+
+private:
+    // Built first: ProgramsMoved and SendingAll below are its state.
+    std::unique_ptr<tolvar_midi::Transfers> transfers;
+
 public:
     explicit TForm1(QWidget* owner = nullptr);
     ~TForm1() override;
@@ -55,8 +60,9 @@ public:
     RavadESound EditSound;
     RavadEMulti EditMulti;
     RavadEDrums EditDrums;
-    bool ProgramsMoved = false;
-    bool SendingAll = false;
+    // Programs moved in the list: the PC order differs from the instrument's until Set All.
+    bool& ProgramsMoved;
+    bool& SendingAll;  // a Set All is under way
     // Frames only pointed at, filled by the pages that build them; widgets of the window.
     std::vector<TFrameDrumLine*> DrumLines;
     std::vector<TFrameMultiChnStrip*> MultiStrips;
@@ -92,18 +98,23 @@ public:
     // Fills the port lists from the port objects' listing.
     void FillPortLists();
 
-    // ---- What the receive shows (midi/MidiInCallback.cpp)
+    // ---- What the receive shows: the window registers itself with the receive path
+    RavadEElement& ReceivedEditBuffer(int type) override;
+    void ShowReceivedEditBuffer(int type) override;
     // The row that shows program, if the list shows it, takes its new name (and category).
-    void ShowStoredProgram(const RavadEElement* program);
+    void ShowStoredProgram(const RavadEElement* program) override;
+    void ShowReceivedGlobals() override;
+    void ShowReceiveState(bool receiving, int received) override;
     // The main progress bar's position during a bulk receive.
     void ShowReceiveProgress(int value);
 
-    // ---- Connection and transfers (midi/MainFormMidi.cpp)
+    // ---- Connection and transfers: each forwards to the transfers the window owns
+    //      (app/MainFormMidi.cpp)
     void UpdateControlStates();
     void BtnConnectClick(QObject* Sender);
     void BtnDisconnectClick(QObject* Sender);
     // Ends the receive under way although dumps are missing, and says which.
-    void EndReceiveIncomplete();
+    void EndReceiveIncomplete() override;
     void BtnGetEditBufferClick(QObject* Sender);
     void BtnGetProgramRangeClick(QObject* Sender);
     void BtnGetGlobalsClick(QObject* Sender);
@@ -178,11 +189,10 @@ private:
     void ArrangeWindow();
     // Puts rows into the list in the given order, keeping selection and current row.
     void ReorderRows(const std::vector<QTreeWidgetItem*>& order, bool keepSelection);
-    // Ends a Set All that cannot go on; the PC order still differs from the instrument's.
-    void StopSetAll();
-
     std::unique_ptr<Ui::TForm1> ui;  // the form's generated part: every control
-    QTimer* Timer1 = nullptr;        // stopped until "Set All" starts it
+    QTimer* Timer1 = nullptr;        // the transfers' Set All timer, stopped until it starts
+    // Hands the transfers their controls and what they need of the window.
+    void SetUpTransfers();
 
     // The librarian's copy buffers and the bank each came from (-1: none).
     std::vector<RavadESound> SoundCopyBuffer;

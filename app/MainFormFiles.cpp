@@ -89,6 +89,17 @@ bool LoadSingle(TForm1* form, tolvar_ui::FileDialog& dialog, Program& target) {
     return true;
 }
 
+// Reads the bank file the dialog chooses into the count programs from programs on; false when
+// the dialog was cancelled.
+template <class Program>
+bool LoadBank(TForm1* form, tolvar_ui::FileDialog& dialog, Program* programs, int count) {
+    if (!dialog.Execute(form)) return false;
+    File file = OpenForRead(dialog.FileName());
+    ReportProgramsRead(form, dialog.FileName(),
+                       file ? ReadBankFile(file.get(), programs, count) : ProgramsRead{});
+    return true;
+}
+
 }  // namespace
 
 void TForm1::SaveOrReport(const QString& fileName, const std::function<bool(FILE*)>& write) {
@@ -286,21 +297,11 @@ void TForm1::BtnLoadBankClick(QObject*) {
             FillProgramList();
             break;
         case PageMultis:
-            if (odLoadMultiBank.Execute(this)) {
-                File file = OpenForRead(odLoadMultiBank.FileName());
-                ReportProgramsRead(this, odLoadMultiBank.FileName(),
-                                   file ? ReadBankFile(file.get(), Multis, 100) : ProgramsRead{});
-                MultiToControls();
-            }
+            if (LoadBank(this, odLoadMultiBank, Multis, 100)) MultiToControls();
             FillProgramList();
             break;
         case PageDrums:
-            if (odLoadDrumsBank.Execute(this)) {
-                File file = OpenForRead(odLoadDrumsBank.FileName());
-                ReportProgramsRead(this, odLoadDrumsBank.FileName(),
-                                   file ? ReadBankFile(file.get(), DrumMaps, 20) : ProgramsRead{});
-                DrumsToControls();
-            }
+            if (LoadBank(this, odLoadDrumsBank, DrumMaps, 20)) DrumsToControls();
             FillFrameProgramNames(true, false);
             FillProgramList();
             break;

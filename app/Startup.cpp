@@ -74,7 +74,6 @@ std::unique_ptr<TForm1> StartMainWindow(QApplication& app, const MainWindowFacto
         Form1 = nullptr;
         throw;
     }
-    Form1 = mainWindow.get();
     // Only the window's border follows the style.
     tolvar_ui::KeepPlainLook(mainWindow.get());
     mainWindow->show();

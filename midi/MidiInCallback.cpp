@@ -1,18 +1,17 @@
 #include "midi/MidiInCallback.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMetaObject>
 #include <QPointer>
-#include <QTimer>
 #include <deque>
 #include <mutex>
 
-#include "app/MainForm.h"
+#include "midi/ReceiveView.h"
 #include "midi/ReceiveWatch.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "ui/ExceptionReport.h"
+#include "ui/FrameGate.h"
 
 namespace {
 
@@ -76,32 +75,7 @@ RavadEElement* SlotElement(int type, int slot) {
     }
 }
 
-void RefreshEditPage(int type) {
-    if (!Form1) return;
-    switch (type) {
-        case TypeSound:
-            Form1->SoundToControls();
-            break;
-        case TypeMulti:
-            Form1->MultiToControls();
-            break;
-        default:
-            Form1->DrumsToControls();
-            break;
-    }
-}
-
-RavadEElement* EditBuffer(int type) {
-    if (!Form1) return nullptr;
-    switch (type) {
-        case TypeSound:
-            return &Form1->EditSound;
-        case TypeMulti:
-            return &Form1->EditMulti;
-        default:
-            return &Form1->EditDrums;
-    }
-}
+tolvar_midi::ReceiveView* registeredView = nullptr;
 
 void HandleProgramDump(const MidiMsg& msg, int type) {
     const int expected = type == TypeSound   ? SoundData::DumpSize
@@ -114,9 +88,9 @@ void HandleProgramDump(const MidiMsg& msg, int type) {
 
     if (bank == BankCode::BankEditBuffer) {
         if (number != 0) return;
-        if (RavadEElement* buffer = EditBuffer(type)) {
-            buffer->SetData(data);
-            RefreshEditPage(type);
+        if (registeredView) {
+            registeredView->ReceivedEditBuffer(type).SetData(data);
+            registeredView->ShowReceivedEditBuffer(type);
         }
         return;
     }
@@ -135,7 +109,7 @@ void HandleProgramDump(const MidiMsg& msg, int type) {
     RavadEElement* element = SlotElement(type, slot);
     element->SetData(data);
     if (BulkReceiveState::CountDump(item) && BulkReceiveState::Active) ReceiveWatch::DumpArrived();
-    if (Form1) Form1->ShowStoredProgram(element);
+    if (registeredView) registeredView->ShowStoredProgram(element);
 }
 
 void HandleGlobalDump(const MidiMsg& msg) {
@@ -143,7 +117,7 @@ void HandleGlobalDump(const MidiMsg& msg) {
     if (!ParseGlobalDump(msg)) return;
     if (BulkReceiveState::CountDump(BulkReceiveState::GlobalsItem) && BulkReceiveState::Active)
         ReceiveWatch::DumpArrived();
-    if (Form1) Form1->GlobalsToControls();
+    if (registeredView) registeredView->ShowReceivedGlobals();
 }
 
 }  // namespace
@@ -170,40 +144,38 @@ void HandleMidiMessage(const MidiMsg& msg) {
 
     BulkReceiveState::EndIfComplete();
     if (!BulkReceiveState::Active) ReceiveWatch::Stop();
-    if (!Form1) return;
-    Form1->UpdateControlStates();
-    if (BulkReceiveState::Active == 1) Form1->ShowReceiveProgress(BulkReceiveState::Received);
+    if (registeredView)
+        registeredView->ShowReceiveState(BulkReceiveState::Active == 1, BulkReceiveState::Received);
 }
 
 namespace {
-
-constexpr int FrameMs = 16;  // one frame at 60 Hz
 
 // A stream of dumps is handled in batches, one per display frame: waking the UI thread and
 // painting for every dump would cost it far more than handling the dumps. While a batch waits
 // the queue is not empty, so the input thread posts no further wake-ups.
 void DrainWithNextFrame() {
-    static QElapsedTimer lastDrain;
-    static QPointer<QTimer> frame;
-    if (!frame) {
-        frame = new QTimer(qApp);
-        frame->setSingleShot(true);
-        QObject::connect(frame, &QTimer::timeout, [] {
-            lastDrain.start();
-            DrainMidiInQueue();
-        });
-    }
-    if (frame->isActive()) return;
-    const qint64 since = lastDrain.isValid() ? lastDrain.elapsed() : FrameMs;
-    if (since < FrameMs) {
-        frame->start(static_cast<int>(FrameMs - since));
-        return;
-    }
-    lastDrain.start();
-    DrainMidiInQueue();
+    static QPointer<tolvar_ui::FrameGate> gate;
+    if (!gate) gate = new tolvar_ui::FrameGate(qApp, [] { DrainMidiInQueue(); });
+    if (gate->Ask()) DrainMidiInQueue();
 }
 
 }  // namespace
+
+namespace tolvar_midi {
+
+void RegisterReceiveView(ReceiveView* view) {
+    registeredView = view;
+}
+
+void UnregisterReceiveView(const ReceiveView* view) {
+    if (registeredView == view) registeredView = nullptr;
+}
+
+ReceiveView* RegisteredReceiveView() {
+    return registeredView;
+}
+
+}  // namespace tolvar_midi
 
 void MidiInCallback(double /*deltaTime*/, const MidiMsg* message, void* /*userData*/) {
     if (!message) return;

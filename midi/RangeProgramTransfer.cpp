@@ -9,23 +9,16 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
-#include "midi/BulkReceiveState.h"
+#include "midi/RangeSteps.h"
 #include "midi/ReceiveWatch.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
 #include "ui/ExceptionReport.h"
 #include "ui/MessageBox.h"
+#include "ui/ProgramPages.h"
 #include "ui_RangeProgramTransfer.h"
-
-void DefaultPauseUiThread(int milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-PauseHook PauseUiThread = DefaultPauseUiThread;
 
 namespace {
 
@@ -35,9 +28,9 @@ constexpr int PcSlots[3] = {SoundCount, MultiCount, DrumMapCount};
 
 const ValueNameTable& SlotNames(int kind) {
     switch (kind) {
-        case 0:
+        case PageSounds:
             return SoundSlotNames;
-        case 1:
+        case PageMultis:
             return MultiSlotNames;
         default:
             return DrumSlotNames;
@@ -55,10 +48,10 @@ QString ProgramText(const char* text) {
 
 QString PcEntry(int kind, int slot) {
     switch (kind) {
-        case 0:
+        case PageSounds:
             return SlotLabel(kind, slot) + " - " + ProgramText(Sounds[slot].GetCategory()) + ": " +
                    ProgramText(Sounds[slot].GetName());
-        case 1:
+        case PageMultis:
             return SlotLabel(kind, slot) + ": " + ProgramText(Multis[slot].GetName());
         default:
             return SlotLabel(kind, slot) + ": " + ProgramText(DrumMaps[slot].GetName());
@@ -124,7 +117,7 @@ QPixmap DrawComputer() {
 
 TFormRangeTransfer::TFormRangeTransfer(QWidget* Owner, int kind, int receive)
     : QDialog(Owner),
-      Kind(std::clamp(kind, 0, 2)),
+      Kind(std::clamp(kind, PageSounds, PageDrums)),
       Receive(receive),
       ui(new Ui::TFormRangeTransfer) {
     ui->setupUi(this);
@@ -236,66 +229,23 @@ void TFormRangeTransfer::RunReceive(int m) {
     // Only as many as the destination can hold are asked for, so every answer has a place.
     const int count = std::min(m, ui->cbDestFirst->count() - destination);
     ui->ProgressBar1->setRange(0, count);
-
-    BulkReceiveState::StartRange(Kind == 0   ? SoundRange
-                                 : Kind == 1 ? MultiRange
-                                             : DrumsRange,
-                                 first, destination, count);
-
-    for (int j = 0; j < count; ++j) {
-        ui->ProgressBar1->setValue(j + 1);
-        const int s = first + j;
-        try {
-            if (s < InstrumentSlots[Kind]) {
-                switch (Kind) {
-                    case 0:
-                        RequestSound(static_cast<unsigned char>(s % 100),
-                                     static_cast<unsigned char>(s / 100));
-                        break;
-                    case 1:
-                        RequestMulti(static_cast<unsigned char>(s % 100));
-                        break;
-                    default:
-                        RequestDrums(static_cast<unsigned char>(s % 20));
-                        break;
-                }
-            }
-        } catch (...) {
-            // Wait only for the answers to the requests that went out.
-            BulkReceiveState::ShortenTo(j);
-            ReceiveWatch::Start();
-            throw;
-        }
-        PauseUiThread(QueryInterval);
+    const tolvar_midi::RangeSteps steps(Kind, true, first, destination, count);
+    try {
+        steps.Run([this](int progress) { ui->ProgressBar1->setValue(progress); }, PauseUiThread,
+                  QueryInterval);
+    } catch (...) {
+        ReceiveWatch::Start();
+        throw;
     }
     ReceiveWatch::Start();
 }
 
 void TFormRangeTransfer::RunSend(int m) {
-    const int first = ui->cbSrcFirst->currentIndex();
-    const int destination = ui->cbDestFirst->currentIndex();
     ui->ProgressBar1->setRange(0, m);
-    for (int i = 0; i < m; ++i) {
-        ui->ProgressBar1->setValue(i);
-        const int d = destination + i;
-        const int source = first + i;
-        if (d < InstrumentSlots[Kind] && source < PcSlots[Kind]) {
-            const unsigned char number = static_cast<unsigned char>(d % 100);
-            switch (Kind) {
-                case 0:
-                    Sounds[source].Send(
-                        {MessageId::SoundDump, static_cast<unsigned char>(d / 100), number});
-                    break;
-                case 1:
-                    Multis[source].Send({MessageId::MultiDump, 0, number});
-                    break;
-                default:
-                    DrumMaps[source].Send({MessageId::DrumsDump, 0, number});
-                    break;
-            }
-        }
-        PauseUiThread(QueryInterval);
-    }
+    const tolvar_midi::RangeSteps steps(Kind, false, ui->cbSrcFirst->currentIndex(),
+                                        ui->cbDestFirst->currentIndex(), m);
+    steps.Run([this](int progress) { ui->ProgressBar1->setValue(progress); }, PauseUiThread,
+              QueryInterval);
 }
 
 void TFormRangeTransfer::BitBtnCancelClick() {

@@ -4,17 +4,13 @@
 
 #include <QDialog>
 #include <QPixmap>
-#include <functional>
 #include <memory>
+
+#include "midi/RangeSteps.h"
 
 namespace Ui {
 class TFormRangeTransfer;
 }
-
-// The UI thread's pause between transfer steps and between test notes. Tests replace it.
-using PauseHook = std::function<void(int milliseconds)>;
-extern PauseHook PauseUiThread;
-void DefaultPauseUiThread(int milliseconds);
 
 class TFormRangeTransfer : public QDialog {
     Q_OBJECT
@@ -23,7 +19,7 @@ public:
     TFormRangeTransfer(QWidget* Owner, int kind, int receive);
     ~TFormRangeTransfer() override;
 
-    int Kind;     // 0 sounds, 1 multis, 2 drum maps
+    int Kind;     // PageSounds, PageMultis or PageDrums
     int Receive;  // 1 from the instrument, 0 to it
 
     QPixmap ImageList1[2];  // 0 the instrument, 1 the computer

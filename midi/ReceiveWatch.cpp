@@ -8,12 +8,14 @@
 #include <exception>
 #include <vector>
 
-#include "app/MainForm.h"
 #include "midi/BulkReceiveState.h"
 #include "midi/MidiInCallback.h"
+#include "midi/RangeSteps.h"
+#include "midi/ReceiveView.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "ui/ExceptionReport.h"
+#include "ui/ProgramPages.h"
 
 namespace ReceiveWatch {
 
@@ -47,17 +49,14 @@ bool StillMissing(int item) {
 
 void Request(int item) {
     using namespace BulkReceiveState;
-    if (item == GlobalsItem) {
+    if (item == GlobalsItem)
         RequestGlobalDump();
-    } else if (item < FirstMultiItem) {
-        const int slot = item - FirstSoundItem;
-        RequestSound(static_cast<unsigned char>(slot % 100),
-                     static_cast<unsigned char>(slot / 100));
-    } else if (item < FirstDrumsItem) {
-        RequestMulti(static_cast<unsigned char>(item - FirstMultiItem));
-    } else {
-        RequestDrums(static_cast<unsigned char>(item - FirstDrumsItem));
-    }
+    else if (item < FirstMultiItem)
+        tolvar_midi::RequestProgram(PageSounds, item - FirstSoundItem);
+    else if (item < FirstDrumsItem)
+        tolvar_midi::RequestProgram(PageMultis, item - FirstMultiItem);
+    else
+        tolvar_midi::RequestProgram(PageDrums, item - FirstDrumsItem);
 }
 
 // One request per tick, QueryInterval apart, for what is still missing; then the last wait.
@@ -153,8 +152,8 @@ void Stop() {
 }
 
 void EndIncomplete() {
-    if (Form1) {
-        Form1->EndReceiveIncomplete();
+    if (tolvar_midi::ReceiveView* view = tolvar_midi::RegisteredReceiveView()) {
+        view->EndReceiveIncomplete();
     } else {
         BulkReceiveState::GiveUp();
         Stop();

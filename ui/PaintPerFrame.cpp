@@ -1,7 +1,8 @@
 #include "ui/PaintPerFrame.h"
 
+#include "ui/FrameGate.h"
+
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QProgressBar>
 #include <QTimer>
@@ -11,22 +12,18 @@ namespace tolvar_ui {
 
 namespace {
 
-constexpr int FrameMs = 16;  // one frame at 60 Hz
-
 // Holds back the window's paint requests that come within a frame of its last paint. A held
 // request leaves the window's dirty region in place and no new request is posted meanwhile,
 // so the one sent at the frame paints it all.
 class FramePacer : public QObject {
 public:
-    explicit FramePacer(QWidget& window) : QObject(&window), window(window) {
-        frame.setSingleShot(true);
-        connect(&frame, &QTimer::timeout, this, [this] {
-            lastPaint.start();
-            delivering = true;
-            QEvent request(QEvent::UpdateRequest);
-            QCoreApplication::sendEvent(&this->window, &request);
-            delivering = false;
-        });
+    explicit FramePacer(QWidget& window)
+        : QObject(&window), window(window), gate(this, [this] {
+              delivering = true;
+              QEvent request(QEvent::UpdateRequest);
+              QCoreApplication::sendEvent(&this->window, &request);
+              delivering = false;
+          }) {
         window.installEventFilter(this);
     }
 
@@ -34,21 +31,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::UpdateRequest || watched != &window || delivering)
             return false;
-        if (frame.isActive()) return true;
-        const qint64 since = lastPaint.isValid() ? lastPaint.elapsed() : FrameMs;
-        if (since < FrameMs) {
-            frame.start(static_cast<int>(FrameMs - since));
-            return true;
-        }
-        lastPaint.start();
-        return false;
+        return !gate.Ask();
     }
 
 private:
     QWidget& window;
-    QTimer frame;
-    QElapsedTimer lastPaint;
     bool delivering = false;
+    FrameGate gate;
 };
 
 // Holds back the immediate repaint QProgressBar::setValue asks for, so that the bar keeps

@@ -51,6 +51,17 @@ protected:
         Named<QTabWidget>(*form, "ProgramPage")->setCurrentIndex(page);
         form->FormActivate();
     }
+    QTimer* SetAllTimer() { return Named<QTimer>(*form, "Timer1"); }
+    // One tick of the Set All timer.
+    void Tick() { form->Timer1Timer(SetAllTimer()); }
+    // Starts Set All with its timer stopped, so that the test drives it, and runs ticks ticks;
+    // running restarts the timer after them, as if it went on by itself.
+    void SetAllByHand(int ticks, bool running = false) {
+        Button("BtnSetAll")->click();
+        SetAllTimer()->stop();
+        for (int p = 0; p < ticks; ++p) Tick();
+        if (running) SetAllTimer()->start();
+    }
     // A shorter wait before a stalled receive acts, long enough that the instrument double's
     // answers always come first.
     void ShortWaits() {
@@ -278,8 +289,8 @@ TEST_F(Transfers, SetAllSendsTheInstrumentsMemoryThenTheGlobals) {
     form->ProgramsMoved = false;
     Button("BtnSetAll")->click();
     EXPECT_TRUE(form->SendingAll);
-    EXPECT_TRUE(Named<QTimer>(*form, "Timer1")->isActive());
-    EXPECT_EQ(Named<QTimer>(*form, "Timer1")->interval(), 1);
+    EXPECT_TRUE(SetAllTimer()->isActive());
+    EXPECT_EQ(SetAllTimer()->interval(), 1);
     EXPECT_EQ(Progress()->maximum(), 420);
     EXPECT_TRUE(ports.out().sent().empty());  // the first dump leaves at the first tick
     for (QPushButton* b :
@@ -289,7 +300,7 @@ TEST_F(Transfers, SetAllSendsTheInstrumentsMemoryThenTheGlobals) {
         EXPECT_FALSE(b->isEnabled());
 
     ASSERT_TRUE(ProcessEventsUntil([&] { return !form->SendingAll; }, 20000));
-    EXPECT_FALSE(Named<QTimer>(*form, "Timer1")->isActive());
+    EXPECT_FALSE(SetAllTimer()->isActive());
     const auto sent = ports.out().sent();
     ASSERT_EQ(sent.size(), 421u);
     for (int p = 0; p < 420; ++p) ASSERT_EQ(sent[p], ExpectedSetAllStep(p)) << p;
@@ -319,9 +330,7 @@ TEST_F(Transfers, SetAllTakesTheNewSortingToTheInstrument) {
                              "BtnSetGlobals", "BtnSetProgramRange"})
         EXPECT_FALSE(Button(name)->isEnabled()) << name;
 
-    Button("BtnSetAll")->click();
-    Named<QTimer>(*form, "Timer1")->stop();  // ticks driven by hand
-    for (int p = 0; p <= 420; ++p) form->Timer1Timer(Named<QTimer>(*form, "Timer1"));
+    SetAllByHand(421);
     EXPECT_FALSE(form->SendingAll);
     EXPECT_FALSE(form->ProgramsMoved);
     const auto sent = ports.out().sent();
@@ -334,35 +343,31 @@ TEST_F(Transfers, SetAllTakesTheNewSortingToTheInstrument) {
 }
 
 TEST_F(Transfers, SetAllStepsAndItsEnd) {
-    Button("BtnSetAll")->click();
-    Named<QTimer>(*form, "Timer1")->stop();  // ticks driven by hand
+    SetAllByHand(0);
     const std::pair<int, MidiMsg> checks[] = {
         {0, {0x10, 0x00, 0x00}},   {100, {0x10, 0x01, 0x00}}, {299, {0x10, 0x02, 0x63}},
         {300, {0x11, 0x00, 0x00}}, {419, {0x12, 0x00, 0x13}},
     };
     for (int p = 0; p < 420; ++p) {
         ASSERT_EQ(Progress()->value(), p);
-        form->Timer1Timer(Named<QTimer>(*form, "Timer1"));
+        Tick();
     }
     const auto sent = ports.out().sent();
     ASSERT_EQ(sent.size(), 420u);
     for (const auto& [p, prefix] : checks) EXPECT_EQ(Prefix(sent[p]), prefix) << p;
     EXPECT_TRUE(form->SendingAll);
-    form->Timer1Timer(Named<QTimer>(*form, "Timer1"));
+    Tick();
     EXPECT_EQ(ports.out().sentCount(), 421u);
     EXPECT_FALSE(form->SendingAll);
     EXPECT_EQ(Progress()->value(), 0);
 }
 
 TEST_F(Transfers, SetAllStopsWhenTheOutputCloses) {
-    Button("BtnSetAll")->click();
-    Named<QTimer>(*form, "Timer1")->stop();
-    for (int p = 0; p < 10; ++p) form->Timer1Timer(Named<QTimer>(*form, "Timer1"));
-    Named<QTimer>(*form, "Timer1")->start();
+    SetAllByHand(10, true);
     form->ProgramsMoved = true;  // whatever it holds is kept
     Button("BtnDisconnect")->click();
-    form->Timer1Timer(Named<QTimer>(*form, "Timer1"));
-    EXPECT_FALSE(Named<QTimer>(*form, "Timer1")->isActive());
+    Tick();
+    EXPECT_FALSE(SetAllTimer()->isActive());
     EXPECT_FALSE(form->SendingAll);
     EXPECT_TRUE(form->ProgramsMoved);
     EXPECT_EQ(Progress()->value(), 0);
@@ -372,29 +377,23 @@ TEST_F(Transfers, SetAllStopsWhenTheOutputCloses) {
 }
 
 TEST_F(Transfers, DisconnectEndsSetAllAtOnce) {
-    Button("BtnSetAll")->click();
-    Named<QTimer>(*form, "Timer1")->stop();
-    for (int p = 0; p < 3; ++p) form->Timer1Timer(Named<QTimer>(*form, "Timer1"));
-    Named<QTimer>(*form, "Timer1")->start();
+    SetAllByHand(3, true);
     Button("BtnDisconnect")->click();
-    EXPECT_FALSE(Named<QTimer>(*form, "Timer1")->isActive());
+    EXPECT_FALSE(SetAllTimer()->isActive());
     EXPECT_FALSE(form->SendingAll);
     EXPECT_EQ(Progress()->value(), 0);
     // A quick reconnect does not pick the old Set All up again.
     Connect();
-    form->Timer1Timer(Named<QTimer>(*form, "Timer1"));
+    Tick();
     EXPECT_EQ(ports.out().sentCount(), 3u);
     EXPECT_TRUE(Button("BtnSetAll")->isEnabled());
 }
 
 TEST_F(Transfers, SetAllStopsAtAFailedSendWithOneError) {
-    Button("BtnSetAll")->click();
-    Named<QTimer>(*form, "Timer1")->stop();
-    for (int p = 0; p < 5; ++p) form->Timer1Timer(Named<QTimer>(*form, "Timer1"));
-    Named<QTimer>(*form, "Timer1")->start();
+    SetAllByHand(5, true);
     ports.out().setSendFails(true);
-    form->Timer1Timer(Named<QTimer>(*form, "Timer1"));
-    EXPECT_FALSE(Named<QTimer>(*form, "Timer1")->isActive());
+    Tick();
+    EXPECT_FALSE(SetAllTimer()->isActive());
     EXPECT_FALSE(form->SendingAll);
     EXPECT_EQ(Progress()->value(), 0);
     ASSERT_EQ(ui.boxes.shown.size(), 1u);

@@ -1,4 +1,5 @@
-// The main window's connection and transfer buttons, the Set All timer and the sound test.
+#include "midi/Transfers.h"
+
 #include <QComboBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -9,25 +10,24 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/MainForm.h"
-#include "app/ProgramList.h"
+#include "midi/BulkReceiveState.h"
 #include "midi/MidiInCallback.h"
 #include "midi/RangeProgramTransfer.h"
+#include "midi/RangeSteps.h"
 #include "midi/ReceiveWatch.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "ui/MessageBox.h"
 #include "ui/ModalDialog.h"
-#include "ui_MainForm.h"
+#include "ui/ProgramPages.h"
+
+namespace tolvar_midi {
 
 namespace {
 
 constexpr int GetAllDumps =
     BulkReceiveState::ItemCount;  // 1 global, 300 sounds, 100 multis, 20 drum maps
 constexpr int SetAllSteps = 420;  // the programs; the global dump follows at the end
-
-// What ProgramsMoved was before the Get All under way, for when it is given up.
-bool programsMovedBeforeGetAll = false;
 
 // The port the selected item names: its number when the lists were filled, and its name.
 struct ChosenPort {
@@ -120,45 +120,55 @@ void PlayRandomChord(int base, int span, int offset, int pauseBase, int pauseSpa
 
 }  // namespace
 
-void TForm1::UpdateControlStates() {
+Transfers::Transfers(QWidget* window) : window(window), timer(new QTimer(window)) {
+    timer->setObjectName(QStringLiteral("Timer1"));
+    timer->stop();
+}
+
+void Transfers::SetControls(const Controls& controls, WindowHooks windowHooks) {
+    c = controls;
+    hooks = std::move(windowHooks);
+}
+
+void Transfers::UpdateControlStates() {
     const bool in = midiIn && midiIn->isPortOpen();
     const bool out = midiOut && midiOut->isPortOpen();
-    const bool idle = BulkReceiveState::Active == 0 && !SendingAll;
+    const bool idle = BulkReceiveState::Active == 0 && !sendingAll;
 
-    ui->BtnConnect->setText("Connect");
-    ui->BtnConnect->setEnabled(!in && !out);
-    ui->cbMidiIn->setEnabled(!in);
-    ui->cbMidiOut->setEnabled(!out);
-    ui->BtnDisconnect->setText("Disconnect");
-    ui->BtnDisconnect->setEnabled(in || out);
+    c.connect->setText("Connect");
+    c.connect->setEnabled(!in && !out);
+    c.midiIn->setEnabled(!in);
+    c.midiOut->setEnabled(!out);
+    c.disconnect->setText("Disconnect");
+    c.disconnect->setEnabled(in || out);
 
-    const QList<QTreeWidgetItem*> selected = ui->lvPrograms->selectedItems();
+    const QList<QTreeWidgetItem*> selected = c.programList->selectedItems();
     if (selected.size() == 1) {
-        ui->BtnApplyChanges->setEnabled(true);
-        ui->BtnApplyChanges->setText("Copy Buffer to " + selected.front()->text(0) + " PC memory");
+        c.applyChanges->setEnabled(true);
+        c.applyChanges->setText("Copy Buffer to " + selected.front()->text(0) + " PC memory");
     } else {
-        ui->BtnApplyChanges->setEnabled(false);
-        ui->BtnApplyChanges->setText("Copy Buffer to PC memory");
+        c.applyChanges->setEnabled(false);
+        c.applyChanges->setText("Copy Buffer to PC memory");
     }
 
-    if (idle) ui->pgProgramList->setValue(0);
+    if (idle) c.progress->setValue(0);
 
-    const bool moved = ProgramsMoved;
+    const bool moved = programsMoved;
     struct ButtonState {
         QPushButton* button;
         const char* caption;
         bool enabled;
     };
     const ButtonState transfer[] = {
-        {ui->BtnGetEditBuffer, "Get Edit Buffer", idle && in && out && !moved},
-        {ui->BtnGetProgramRange, "Get Programs...", idle && in && out && !moved},
-        {ui->BtnGetGlobals, "Get Globals", idle && in && out},
-        {ui->BtnGetAll, "Get All", idle && in && out},
-        {ui->BtnSetEditBuffer, "Set Edit Buffer", idle && out && !moved},
-        {ui->BtnSetGlobals, "Set Globals", idle && out && !moved},
-        {ui->BtnSetProgramRange, "Set Programs...", idle && out && !moved},
+        {c.getEditBuffer, "Get Edit Buffer", idle && in && out && !moved},
+        {c.getProgramRange, "Get Programs...", idle && in && out && !moved},
+        {c.getGlobals, "Get Globals", idle && in && out},
+        {c.getAll, "Get All", idle && in && out},
+        {c.setEditBuffer, "Set Edit Buffer", idle && out && !moved},
+        {c.setGlobals, "Set Globals", idle && out && !moved},
+        {c.setProgramRange, "Set Programs...", idle && out && !moved},
         // Moved programs reach the instrument only through Set All, which ends the state.
-        {ui->BtnSetAll, "Set All", idle && out},
+        {c.setAll, "Set All", idle && out},
     };
     for (const ButtonState& b : transfer) {
         b.button->setText(b.caption);
@@ -166,27 +176,26 @@ void TForm1::UpdateControlStates() {
     }
 }
 
-void TForm1::BtnConnectClick(QObject*) {
-    const ChosenPort in = SelectedPort(ui->cbMidiIn);
+void Transfers::Connect() {
+    const ChosenPort in = SelectedPort(c.midiIn);
     if (in.number >= 0 && midiIn) {
-        OpenChosenPort(this, *midiIn, in, "RtMidi Input", "input", InputOpenFailedText);
+        OpenChosenPort(window, *midiIn, in, "RtMidi Input", "input", InputOpenFailedText);
         if (midiIn->isPortOpen()) {
             InstallMidiInCallback();
             midiIn->ignoreTypes(false, true, true);
         }
     }
-    const ChosenPort out = SelectedPort(ui->cbMidiOut);
+    const ChosenPort out = SelectedPort(c.midiOut);
     if (out.number >= 0 && midiOut)
-        OpenChosenPort(this, *midiOut, out, "RtMidi Output", "output", OutputOpenFailedText);
-    DeviceId = static_cast<unsigned char>(ui->udDeviceId->value());
+        OpenChosenPort(window, *midiOut, out, "RtMidi Output", "output", OutputOpenFailedText);
+    DeviceId = static_cast<unsigned char>(c.deviceId->value());
     UpdateControlStates();
 }
 
-void TForm1::BtnDisconnectClick(QObject*) {
+void Transfers::Disconnect() {
     // Nothing more can reach the instrument: a Set All under way ends now, not at its next tick.
-    if (SendingAll) StopSetAll();
-    if (midiIn) midiIn->closePort();
-    if (midiOut) midiOut->closePort();
+    if (sendingAll) StopSetAll();
+    ClosePorts();
     DeviceId = 0;
     // Nothing can answer any more: a receive still waiting ends.
     if (BulkReceiveState::Active)
@@ -195,32 +204,31 @@ void TForm1::BtnDisconnectClick(QObject*) {
         UpdateControlStates();
 }
 
-void TForm1::EndReceiveIncomplete() {
+void Transfers::EndReceiveIncomplete() {
     if (!BulkReceiveState::Active) return;
     const QString message = ReceiveWatch::MissingMessage();
-    if (BulkReceiveState::Kind == GetAll)
-        ProgramsMoved = ProgramsMoved || programsMovedBeforeGetAll;
+    if (BulkReceiveState::Kind == ::GetAll)
+        programsMoved = programsMoved || programsMovedBeforeGetAll;
     BulkReceiveState::GiveUp();
     ReceiveWatch::Stop();
     UpdateControlStates();
-    tolvar_ui::ShowMessageBox(this, tolvar_ui::MsgIcon::Warning, "Warning", message);
+    tolvar_ui::ShowMessageBox(window, tolvar_ui::MsgIcon::Warning, "Warning", message);
 }
 
-void TForm1::FormCloseQuery(QObject*, bool& CanClose) {
+void Transfers::ClosePorts() {
     if (midiIn) midiIn->closePort();
     if (midiOut) midiOut->closePort();
-    CanClose = true;
 }
 
-void TForm1::BtnGetEditBufferClick(QObject*) {
-    switch (ui->ProgramPage->currentIndex()) {
-        case 0:
+void Transfers::GetEditBuffer() {
+    switch (c.programPage->currentIndex()) {
+        case PageSounds:
             RequestEditSound();
             break;
-        case 1:
+        case PageMultis:
             RequestEditMulti();
             break;
-        case 2:
+        case PageDrums:
             RequestEditDrums();
             break;
         default:
@@ -228,17 +236,17 @@ void TForm1::BtnGetEditBufferClick(QObject*) {
     }
 }
 
-void TForm1::BtnGetGlobalsClick(QObject*) {
+void Transfers::GetGlobals() {
     RequestGlobalDump();
 }
 
-void TForm1::BtnGetAllClick(QObject*) {
+void Transfers::GetAll() {
     if (BulkReceiveState::Active) return;
     BulkReceiveState::StartGetAll();
-    programsMovedBeforeGetAll = ProgramsMoved;
-    ProgramsMoved = false;
-    ui->pgProgramList->setMaximum(GetAllDumps);
-    ui->pgProgramList->setValue(0);
+    programsMovedBeforeGetAll = programsMoved;
+    programsMoved = false;
+    c.progress->setMaximum(GetAllDumps);
+    c.progress->setValue(0);
     UpdateControlStates();
     try {
         RequestGlobalDump();
@@ -248,143 +256,125 @@ void TForm1::BtnGetAllClick(QObject*) {
     } catch (...) {
         // The requests did not all go out: nothing to wait for.
         BulkReceiveState::GiveUp();
-        ProgramsMoved = ProgramsMoved || programsMovedBeforeGetAll;
+        programsMoved = programsMoved || programsMovedBeforeGetAll;
         UpdateControlStates();
         throw;
     }
     ReceiveWatch::Start();
 }
 
-void TForm1::BtnSetEditBufferClick(QObject*) {
-    switch (ui->ProgramPage->currentIndex()) {
-        case 0:
-            ControlsToSound();
-            EditSound.Send({MessageId::SoundDump, BankCode::BankEditBuffer, 0});
+void Transfers::SetEditBuffer() {
+    const int page = c.programPage->currentIndex();
+    unsigned char dump;
+    switch (page) {
+        case PageSounds:
+            dump = MessageId::SoundDump;
             break;
-        case 1:
-            ControlsToMulti();
-            EditMulti.Send({MessageId::MultiDump, BankCode::BankEditBuffer, 0});
+        case PageMultis:
+            dump = MessageId::MultiDump;
             break;
-        case 2:
-            ControlsToDrums();
-            EditDrums.Send({MessageId::DrumsDump, BankCode::BankEditBuffer, 0});
+        case PageDrums:
+            dump = MessageId::DrumsDump;
             break;
         default:
-            break;
+            return;
     }
+    hooks.collectEditBuffer(page).Send({dump, BankCode::BankEditBuffer, 0});
 }
 
-void TForm1::BtnSetGlobalsClick(QObject*) {
-    ControlsToGlobals();
+void Transfers::SetGlobals() {
+    hooks.collectGlobals();
     SendGlobalDump();
 }
 
-void TForm1::BtnGetProgramRangeClick(QObject*) {
-    auto dialog = std::make_unique<TFormRangeTransfer>(this, ui->ProgramPage->currentIndex(), 1);
+void Transfers::TransferProgramRange(bool receive) {
+    auto dialog = std::make_unique<TFormRangeTransfer>(window, c.programPage->currentIndex(),
+                                                       receive ? 1 : 0);
     tolvar_ui::ExecModal(*dialog);
     dialog.reset();
-    FormActivate();
+    hooks.refresh();
 }
 
-void TForm1::BtnSetProgramRangeClick(QObject*) {
-    auto dialog = std::make_unique<TFormRangeTransfer>(this, ui->ProgramPage->currentIndex(), 0);
-    tolvar_ui::ExecModal(*dialog);
-    dialog.reset();
-    FormActivate();
-}
-
-void TForm1::BtnSetAllClick(QObject*) {
-    ui->pgProgramList->setValue(0);
-    ui->pgProgramList->setMinimum(0);
-    ui->pgProgramList->setMaximum(SetAllSteps);
-    SendingAll = true;
-    ui->BtnGetProgramRange->setEnabled(false);
-    ui->BtnSetProgramRange->setEnabled(false);
-    ui->BtnGetAll->setEnabled(false);
-    ui->BtnSetAll->setEnabled(false);
+void Transfers::SetAll() {
+    c.progress->setValue(0);
+    c.progress->setMinimum(0);
+    c.progress->setMaximum(SetAllSteps);
+    sendingAll = true;
     UpdateControlStates();
-    Timer1->setInterval(QueryInterval);
-    Timer1->start();
+    timer->setInterval(QueryInterval);
+    timer->start();
 }
 
-void TForm1::StopSetAll() {
-    Timer1->stop();
-    SendingAll = false;
-    ui->pgProgramList->setValue(0);
+void Transfers::StopSetAll() {
+    timer->stop();
+    sendingAll = false;
+    c.progress->setValue(0);
     UpdateControlStates();
 }
 
-namespace {
-
-void SendSetAllStep(int p) {
-    if (p < InstrumentSounds) {
-        Sounds[p].Send({MessageId::SoundDump, static_cast<unsigned char>(p / 100),
-                        static_cast<unsigned char>(p % 100)});
-    } else if (p < InstrumentSounds + InstrumentMultis) {
-        const int n = p - InstrumentSounds;
-        Multis[n].Send({MessageId::MultiDump, 0, static_cast<unsigned char>(n)});
-    } else {
-        const int n = p - InstrumentSounds - InstrumentMultis;
-        DrumMaps[n].Send({MessageId::DrumsDump, 0, static_cast<unsigned char>(n)});
-    }
-}
-
-}  // namespace
-
-void TForm1::Timer1Timer(QObject*) {
-    if (!SendingAll) {
-        Timer1->stop();
+void Transfers::SetAllTick() {
+    if (!sendingAll) {
+        timer->stop();
         return;
     }
     if (!midiOut || !midiOut->isPortOpen()) {
         StopSetAll();
         return;
     }
-    const int p = ui->pgProgramList->value();
+    const int p = c.progress->value();
     if (p >= SetAllSteps) {
-        Timer1->stop();
+        timer->stop();
         FinishSetAll();
         return;
     }
     try {
-        SendSetAllStep(p);
+        if (p < InstrumentSounds)
+            SendProgram(PageSounds, p, p);
+        else if (p < InstrumentSounds + InstrumentMultis)
+            SendProgram(PageMultis, p - InstrumentSounds, p - InstrumentSounds);
+        else
+            SendProgram(PageDrums, p - InstrumentSounds - InstrumentMultis,
+                        p - InstrumentSounds - InstrumentMultis);
     } catch (const std::exception& e) {
         StopSetAll();
-        tolvar_ui::ShowError(this, QString::fromStdString(e.what()));
+        tolvar_ui::ShowError(window, QString::fromStdString(e.what()));
         return;
     }
-    ui->pgProgramList->setValue(p + 1);
+    c.progress->setValue(p + 1);
 }
 
-void TForm1::FinishSetAll() {
-    const bool wasMoved = ProgramsMoved;
-    SendingAll = false;
-    ProgramsMoved = false;
+void Transfers::FinishSetAll() {
+    const bool wasMoved = programsMoved;
+    sendingAll = false;
+    programsMoved = false;
     try {
-        BtnSetGlobalsClick(nullptr);
+        SetGlobals();
     } catch (const std::exception& e) {
-        ProgramsMoved = wasMoved;
+        programsMoved = wasMoved;
         UpdateControlStates();
-        ui->pgProgramList->setValue(0);
-        tolvar_ui::ShowError(this, QString::fromStdString(e.what()));
+        c.progress->setValue(0);
+        tolvar_ui::ShowError(window, QString::fromStdString(e.what()));
         return;
     }
     UpdateControlStates();
-    ui->pgProgramList->setValue(0);
+    c.progress->setValue(0);
 }
 
-void TForm1::BtnTest1Click(QObject*) {
-    PlayChord(60, 64, 67, [] { return 200; });
+void Transfers::PlayTest(int button) {
+    switch (button) {
+        case 1:
+            PlayChord(60, 64, 67, [] { return 200; });
+            break;
+        case 2:
+            PlayRandomChord(36, 48, -24, 200, 300);
+            break;
+        case 3:
+            PlayRandomChord(60, 24, 0, 200, 300);
+            break;
+        default:
+            PlayRandomChord(60, 24, 0, 500, 500);
+            break;
+    }
 }
 
-void TForm1::BtnTest2Click(QObject*) {
-    PlayRandomChord(36, 48, -24, 200, 300);
-}
-
-void TForm1::BtnTest3Click(QObject*) {
-    PlayRandomChord(60, 24, 0, 200, 300);
-}
-
-void TForm1::BtnTest4Click(QObject*) {
-    PlayRandomChord(60, 24, 0, 500, 500);
-}
+}  // namespace tolvar_midi

@@ -1,0 +1,105 @@
+#pragma once
+// The main window's connection and transfer commands: connecting the chosen ports, the
+// requests and dumps of the edit buffer, the globals and program ranges, Get All, Set All with
+// its timer, the button states that follow from them, and the sound test chords.
+//
+// The window owns one and hands it the controls it works on and what it needs of the window
+// (its page maps and its refresh); it keeps the transfer state, which the window shows as its
+// own members. UI thread only.
+
+#include <QString>
+#include <functional>
+
+#include "model/ElementDecls.h"
+
+class QComboBox;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTimer;
+class QTreeWidget;
+class QWidget;
+
+namespace tolvar_midi {
+
+class Transfers {
+public:
+    // The controls, all descendants of the window.
+    struct Controls {
+        QPushButton* connect = nullptr;
+        QPushButton* disconnect = nullptr;
+        QComboBox* midiIn = nullptr;
+        QComboBox* midiOut = nullptr;
+        QSpinBox* deviceId = nullptr;
+        QTabWidget* programPage = nullptr;  // its page names the type an edit buffer command moves
+        QTreeWidget* programList = nullptr;
+        QPushButton* applyChanges = nullptr;
+        QProgressBar* progress = nullptr;
+        QPushButton* getEditBuffer = nullptr;
+        QPushButton* getProgramRange = nullptr;
+        QPushButton* getGlobals = nullptr;
+        QPushButton* getAll = nullptr;
+        QPushButton* setEditBuffer = nullptr;
+        QPushButton* setGlobals = nullptr;
+        QPushButton* setProgramRange = nullptr;
+        QPushButton* setAll = nullptr;
+    };
+    // What the commands need of the window.
+    struct WindowHooks {
+        // Collects the controls of a page (PageSounds, ...) into its edit buffer, which it returns.
+        std::function<RavadEElement&(int page)> collectEditBuffer;
+        // Collects the global controls into the global parameters.
+        std::function<void()> collectGlobals;
+        // Runs after each of the transfer dialogs closed.
+        std::function<void()> refresh;
+    };
+
+    // Makes the Set All timer "Timer1", a child of window, which parents the dialogs and boxes.
+    explicit Transfers(QWidget* window);
+    Transfers(const Transfers&) = delete;
+    Transfers& operator=(const Transfers&) = delete;
+
+    void SetControls(const Controls& controls, WindowHooks hooks);
+
+    // Moved programs make the PC order differ from the instrument's until Set All sends them.
+    bool& ProgramsMoved() { return programsMoved; }
+    // A Set All is under way.
+    bool& SendingAll() { return sendingAll; }
+    QTimer* SetAllTimer() const { return timer; }
+
+    void UpdateControlStates();
+    void Connect();
+    void Disconnect();
+    // Ends the receive under way although dumps are missing, and says which.
+    void EndReceiveIncomplete();
+    void ClosePorts();
+    void GetEditBuffer();
+    void GetGlobals();
+    void GetAll();
+    void SetEditBuffer();
+    void SetGlobals();
+    // The range dialog, receiving or sending programs of the shown page's type.
+    void TransferProgramRange(bool receive);
+    void SetAll();
+    // One Set All step per tick of the timer, the globals after the last program.
+    void SetAllTick();
+    void FinishSetAll();
+    // The test buttons 1..4: a fixed chord, then random chords of growing spread and pause.
+    void PlayTest(int button);
+
+private:
+    // Ends a Set All that cannot go on; the PC order still differs from the instrument's.
+    void StopSetAll();
+
+    QWidget* window;
+    QTimer* timer;
+    Controls c;
+    WindowHooks hooks;
+    bool programsMoved = false;
+    bool sendingAll = false;
+    // What programsMoved was before the Get All under way, for when it is given up.
+    bool programsMovedBeforeGetAll = false;
+};
+
+}  // namespace tolvar_midi
