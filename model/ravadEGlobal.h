@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "model/MidiPort.h"
@@ -11,6 +12,9 @@
 // Built at start-up by the program (midi/MidiPorts.h: CreateMidiPorts) or put in place by tests.
 extern std::unique_ptr<MidiInPort> midiIn;
 extern std::unique_ptr<MidiOutPort> midiOut;
+// Builds midiIn and midiOut anew, as they were built last (a MIDI system that went away or
+// was missing is looked for again). Set by whoever built them; empty: nothing to rebuild.
+extern std::function<void()> RenewMidiPorts;
 
 // Read by the MIDI input thread's checks as well as the UI thread, hence atomic.
 extern std::atomic<unsigned char> DeviceId;
