@@ -105,6 +105,16 @@ public:
     void BtnDisconnectClick(QObject* Sender);
     // Ends the receive under way although dumps are missing, and says which.
     void EndReceiveIncomplete();
+    // Closes both ports, ends a Set All and a receive under way (the receive says so).
+    void ClosePortsAndEndTransfers();
+    // While connected: asks every half second whether the MIDI system is still there.
+    void WatchMidiSystem(bool watch);
+    // The MIDI system the ports were on went away: as Disconnect, and says so.
+    void MidiSystemWentAway();
+    // The port objects lost their system, or never listed a port: Connect builds them anew.
+    bool PortObjectsNeedRenewal() const;
+    // Builds the port objects anew and fills the lists again, keeping the chosen names.
+    void RenewPortObjects();
     void BtnGetEditBufferClick(QObject* Sender);
     void BtnGetProgramRangeClick(QObject* Sender);
     void BtnGetGlobalsClick(QObject* Sender);

@@ -7,7 +7,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "app/MainForm.h"
 #include "app/ProgramList.h"
@@ -16,6 +18,7 @@
 #include "midi/ReceiveWatch.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
+#include "ui/ExceptionReport.h"
 #include "ui/MessageBox.h"
 #include "ui/ModalDialog.h"
 #include "ui_MainForm.h"
@@ -25,6 +28,13 @@ namespace {
 constexpr int GetAllDumps =
     BulkReceiveState::ItemCount;  // 1 global, 300 sounds, 100 multis, 20 drum maps
 constexpr int SetAllSteps = 420;  // the programs; the global dump follows at the end
+
+// How often a connected window asks whether the MIDI system is still there.
+constexpr int MidiSystemCheckMs = 500;
+
+bool MidiSystemGone() {
+    return (midiIn && midiIn->systemGone()) || (midiOut && midiOut->systemGone());
+}
 
 // What ProgramsMoved was before the Get All under way, for when it is given up.
 bool programsMovedBeforeGetAll = false;
@@ -167,6 +177,7 @@ void TForm1::UpdateControlStates() {
 }
 
 void TForm1::BtnConnectClick(QObject*) {
+    if (PortObjectsNeedRenewal()) RenewPortObjects();
     const ChosenPort in = SelectedPort(ui->cbMidiIn);
     if (in.number >= 0 && midiIn) {
         OpenChosenPort(this, *midiIn, in, "RtMidi Input", "input", InputOpenFailedText);
@@ -179,10 +190,16 @@ void TForm1::BtnConnectClick(QObject*) {
     if (out.number >= 0 && midiOut)
         OpenChosenPort(this, *midiOut, out, "RtMidi Output", "output", OutputOpenFailedText);
     DeviceId = static_cast<unsigned char>(ui->udDeviceId->value());
+    WatchMidiSystem((midiIn && midiIn->isPortOpen()) || (midiOut && midiOut->isPortOpen()));
     UpdateControlStates();
 }
 
 void TForm1::BtnDisconnectClick(QObject*) {
+    ClosePortsAndEndTransfers();
+}
+
+void TForm1::ClosePortsAndEndTransfers() {
+    WatchMidiSystem(false);
     // Nothing more can reach the instrument: a Set All under way ends now, not at its next tick.
     if (SendingAll) StopSetAll();
     if (midiIn) midiIn->closePort();
@@ -206,7 +223,53 @@ void TForm1::EndReceiveIncomplete() {
     tolvar_ui::ShowMessageBox(this, tolvar_ui::MsgIcon::Warning, "Warning", message);
 }
 
+bool TForm1::PortObjectsNeedRenewal() const {
+    return MidiSystemGone() || (ui->cbMidiIn->count() == 0 && ui->cbMidiOut->count() == 0);
+}
+
+void TForm1::RenewPortObjects() {
+    // A copy: the hook may replace itself.
+    const std::function<void()> renew = RenewMidiPorts;
+    if (!renew) return;
+    const QString inName = ui->cbMidiIn->currentText();
+    const QString outName = ui->cbMidiOut->currentText();
+    renew();
+    FillPortLists();
+    // The ports chosen before stay chosen when the system still offers them.
+    for (auto [list, name] : {std::pair{ui->cbMidiIn, inName}, std::pair{ui->cbMidiOut, outName}})
+        if (const int index = list->findText(name); index >= 0 && !name.isEmpty())
+            list->setCurrentIndex(index);
+}
+
+void TForm1::WatchMidiSystem(bool watch) {
+    auto* timer = findChild<QTimer*>(QStringLiteral("MidiSystemWatch"), Qt::FindDirectChildrenOnly);
+    if (!watch) {
+        if (timer) timer->stop();
+        return;
+    }
+    if (!timer) {
+        timer = new QTimer(this);
+        timer->setObjectName(QStringLiteral("MidiSystemWatch"));
+        connect(timer, &QTimer::timeout, this, [this] {
+            tolvar_ui::Guarded([this] {
+                if (MidiSystemGone()) MidiSystemWentAway();
+            });
+        });
+    }
+    timer->start(MidiSystemCheckMs);
+}
+
+void TForm1::MidiSystemWentAway() {
+    // A receive that ends says so itself; anything else is told here.
+    const bool receiving = BulkReceiveState::Active != 0;
+    ClosePortsAndEndTransfers();
+    if (!receiving)
+        tolvar_ui::ShowMessageBox(this, tolvar_ui::MsgIcon::Warning, "Warning",
+                                  "The MIDI system went away; the ports were closed.");
+}
+
 void TForm1::FormCloseQuery(QObject*, bool& CanClose) {
+    WatchMidiSystem(false);
     if (midiIn) midiIn->closePort();
     if (midiOut) midiOut->closePort();
     CanClose = true;
