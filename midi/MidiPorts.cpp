@@ -162,7 +162,8 @@ void LogLibraryMessage(RtMidiError::Type, const std::string& message, void*) {
 
 // Library objects of a server that went away are destroyed on threads of their own: an
 // output's close waits up to a second for a process cycle that never comes, and closing a
-// client of a dead server takes a while too. The threads are joined at the end of the run.
+// client of a dead server takes a while too. New objects are built only once these are done:
+// the JACK library does not take a client closing on one thread while another opens.
 class LateDisposal {
 public:
     static LateDisposal& Instance() {
@@ -177,7 +178,7 @@ public:
             job();
         });
     }
-    ~LateDisposal() {
+    void Wait() {
         std::vector<std::thread> running;
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -185,6 +186,7 @@ public:
         }
         for (std::thread& thread : running) thread.join();
     }
+    ~LateDisposal() { Wait(); }
 
 private:
     LateDisposal() = default;
@@ -271,8 +273,7 @@ public:
 
     ~LibraryMidiIn() override {
         if (systemGone()) {
-            in->cancelCallback();
-            DisposeLate(std::move(in));
+            Release();
             return;
         }
         // Stop the input thread before the callback it calls goes away.
@@ -293,13 +294,17 @@ public:
         if (systemGone()) throw MidiPortError(SystemGoneMessage);
         errors.Call([&] { in->openPort(portNumber, portName); });
     }
-    // Once the server is gone the port counts as closed: the library is not asked again.
+    // Once the server is gone the port counts as closed, and closing it lets the library
+    // object go at once.
     void closePort() override {
-        if (systemGone()) return;
+        if (systemGone()) {
+            Release();
+            return;
+        }
         errors.Call([this] { in->closePort(); });
     }
     bool isPortOpen() const override { return !systemGone() && in->isPortOpen(); }
-    bool systemGone() const override { return watch && watch->Gone(); }
+    bool systemGone() const override { return released || (watch && watch->Gone()); }
     void setCallback(Callback cb) override {
         std::lock_guard<std::mutex> lock(callbackMutex);
         callback = std::move(cb);
@@ -313,6 +318,15 @@ public:
     }
 
 private:
+    // The server is gone: the library object and the watch go to the late disposal.
+    void Release() {
+        if (released) return;
+        released = true;
+        in->cancelCallback();
+        DisposeLate(std::move(in));
+        watch.reset();
+    }
+
     // Library input thread: forwards the message and nothing more.
     static void Forward(double timeStamp, std::vector<unsigned char>* message, void* self) {
         auto* port = static_cast<LibraryMidiIn*>(self);
@@ -326,6 +340,7 @@ private:
     LibraryErrors errors;
     std::unique_ptr<RtMidiIn> in;
     std::shared_ptr<JackServerWatch> watch;
+    bool released = false;
 };
 
 class LibraryMidiOut : public MidiOutPort, public ListedMidiPorts {
@@ -335,7 +350,7 @@ public:
           watch(WatchFor(api)) {}
 
     ~LibraryMidiOut() override {
-        if (systemGone()) DisposeLate(std::move(out));
+        if (systemGone()) Release();
     }
 
     unsigned getPortCount() override {
@@ -352,16 +367,19 @@ public:
         if (systemGone()) throw MidiPortError(SystemGoneMessage);
         errors.Call([&] { out->openPort(portNumber, portName); });
     }
-    // Once the server is gone the port counts as closed: the library's close would wait a
-    // second for the server.
+    // Once the server is gone the port counts as closed, and closing it lets the library
+    // object go at once (its own close would wait a second for the server).
     void closePort() override {
-        if (systemGone()) return;
+        if (systemGone()) {
+            Release();
+            return;
+        }
         errors.Call([this] { out->closePort(); });
     }
     // A message sent to a dead server is never taken: the library's buffer fills, and then
     // its send waits for ever.
     bool isPortOpen() const override { return !systemGone() && out->isPortOpen(); }
-    bool systemGone() const override { return watch && watch->Gone(); }
+    bool systemGone() const override { return released || (watch && watch->Gone()); }
 
 protected:
     void send(const MidiMsg& message) override {
@@ -369,9 +387,17 @@ protected:
     }
 
 private:
+    void Release() {
+        if (released) return;
+        released = true;
+        DisposeLate(std::move(out));
+        watch.reset();
+    }
+
     LibraryErrors errors;
     std::unique_ptr<RtMidiOut> out;
     std::shared_ptr<JackServerWatch> watch;
+    bool released = false;
 };
 
 template <class Port, class Make>
@@ -453,6 +479,7 @@ void CreateMidiPorts(const std::string& apiName) {
     // A copy: apiName may live in the hook that is replaced below.
     const std::string api = apiName;
     DropMidiPorts();
+    LateDisposal::Instance().Wait();
     BuiltPorts built = BuildMidiPorts(api);
     midiIn = std::move(built.in);
     midiOut = std::move(built.out);
