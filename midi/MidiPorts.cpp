@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QMetaObject>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -42,45 +43,20 @@ void LogAlsaError(const char* file, int line, const char* function, int err, con
     qCInfo(MidiLog, "ALSA: %s:%d (%s) %s (error %d)", file, line, function, text, err);
 }
 
-// What the JACK library does with its messages when left alone.
-void PrintJackError(const char* message) {
-    std::fprintf(stderr, "%s\n", message);
-    std::fflush(stderr);
-}
-
-void PrintJackInfo(const char* message) {
-    std::fprintf(stdout, "%s\n", message);
-    std::fflush(stdout);
-}
-
-// While one exists, the JACK and ALSA libraries' messages go to the log instead of the
-// terminal. Their hooks are process-wide, so nested and concurrent scopes share one count.
+// From the first port set-up on, the JACK and ALSA libraries' messages go to the log instead
+// of the terminal, for the rest of the run: JACK's client threads also speak when the server
+// goes away under them, long after any call of ours returned. The hooks are process-wide.
 class QuietMidiLibraries {
 public:
     QuietMidiLibraries() {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (depth++ > 0) return;
-        jack_set_error_function(LogJackError);
-        jack_set_info_function(LogJackInfo);
-        snd_lib_error_set_handler(LogAlsaError);
+        static std::once_flag installed;
+        std::call_once(installed, [] {
+            jack_set_error_function(LogJackError);
+            jack_set_info_function(LogJackInfo);
+            snd_lib_error_set_handler(LogAlsaError);
+        });
     }
-    ~QuietMidiLibraries() {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (--depth > 0) return;
-        jack_set_error_function(PrintJackError);
-        jack_set_info_function(PrintJackInfo);
-        snd_lib_error_set_handler(nullptr);
-    }
-    QuietMidiLibraries(const QuietMidiLibraries&) = delete;
-    QuietMidiLibraries& operator=(const QuietMidiLibraries&) = delete;
-
-private:
-    static std::mutex mutex;
-    static int depth;
 };
-
-std::mutex QuietMidiLibraries::mutex;
-int QuietMidiLibraries::depth = 0;
 
 // RtMidi prints the warnings of a constructor to std::cerr before its error callback can be
 // set; this logs them instead. Only the port set-up writes to std::cerr meanwhile.
@@ -179,35 +155,156 @@ std::unique_ptr<Library> MakeQuietly(LibraryErrors& errors, Args... args) {
     return made;
 }
 
+// The error callback of a library object that outlives its wrapper: messages only.
+void LogLibraryMessage(RtMidiError::Type, const std::string& message, void*) {
+    qCInfo(MidiLog, "RtMidi: %s", message.c_str());
+}
+
+// Library objects of a server that went away are destroyed on threads of their own: an
+// output's close waits up to a second for a process cycle that never comes, and closing a
+// client of a dead server takes a while too. New objects are built only once these are done:
+// the JACK library does not take a client closing on one thread while another opens.
+class LateDisposal {
+public:
+    static LateDisposal& Instance() {
+        static LateDisposal disposal;
+        return disposal;
+    }
+    template <class Job>
+    void Add(Job job) {
+        std::lock_guard<std::mutex> lock(mutex);
+        threads.emplace_back([job = std::move(job)]() mutable {
+            QuietMidiLibraries quiet;
+            job();
+        });
+    }
+    void Wait() {
+        std::vector<std::thread> running;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            running.swap(threads);
+        }
+        for (std::thread& thread : running) thread.join();
+    }
+    ~LateDisposal() { Wait(); }
+
+private:
+    LateDisposal() = default;
+    std::mutex mutex;
+    std::vector<std::thread> threads;
+};
+
+const char* const WatchClientName = "Tolvar Server Watch";
+
+// Tells when the JACK server the port objects were built on went away: the library does not
+// notice, its clients just fall silent. A client of our own, opened right after the library's,
+// is on the same server and hears its shutdown. Not reaching a server counts as gone.
+class JackServerWatch {
+public:
+    JackServerWatch() {
+        QuietMidiLibraries quiet;
+        client = jack_client_open(WatchClientName, JackNoStartServer, nullptr);
+        if (client == nullptr) {
+            gone = true;
+            return;
+        }
+        jack_on_shutdown(client, &JackServerWatch::OnShutdown, &gone);
+        if (jack_activate(client) != 0) gone = true;
+    }
+    ~JackServerWatch() {
+        if (client == nullptr) return;
+        if (gone) {
+            // No callback comes after a shutdown, so the flag may go first.
+            LateDisposal::Instance().Add([client = client] { jack_client_close(client); });
+        } else {
+            QuietMidiLibraries quiet;
+            jack_client_close(client);
+        }
+    }
+    JackServerWatch(const JackServerWatch&) = delete;
+    JackServerWatch& operator=(const JackServerWatch&) = delete;
+
+    bool Gone() const { return gone.load(); }
+
+    // The watch the port objects built now share: the current one while its server lives.
+    static std::shared_ptr<JackServerWatch> ForNewClients() {
+        static std::mutex mutex;
+        static std::weak_ptr<JackServerWatch> current;
+        std::lock_guard<std::mutex> lock(mutex);
+        std::shared_ptr<JackServerWatch> watch = current.lock();
+        if (!watch || watch->Gone()) {
+            watch = std::make_shared<JackServerWatch>();
+            current = watch;
+        }
+        return watch;
+    }
+
+private:
+    // A JACK thread: only the flag.
+    static void OnShutdown(void* flag) { static_cast<std::atomic<bool>*>(flag)->store(true); }
+
+    jack_client_t* client = nullptr;
+    std::atomic<bool> gone{false};
+};
+
+std::shared_ptr<JackServerWatch> WatchFor(RtMidi::Api api) {
+    return api == RtMidi::UNIX_JACK ? JackServerWatch::ForNewClients() : nullptr;
+}
+
+// Hands a library object of a dead server to the late disposal; nothing of its wrapper is
+// used from then on.
+template <class Library>
+void DisposeLate(std::unique_ptr<Library> library) {
+    library->setErrorCallback(&LogLibraryMessage, nullptr);
+    LateDisposal::Instance().Add([library = std::move(library)]() mutable { library.reset(); });
+}
+
+constexpr const char* SystemGoneMessage = "The MIDI system went away.";
+
 class LibraryMidiIn : public MidiInPort, public ListedMidiPorts {
 public:
     explicit LibraryMidiIn(RtMidi::Api api)
-        : in(MakeQuietly<RtMidiIn>(errors, api, std::string(InputClientName), InputQueueLimit)) {
+        : in(MakeQuietly<RtMidiIn>(errors, api, std::string(InputClientName), InputQueueLimit)),
+          watch(WatchFor(api)) {
         // The library's callback stays installed for the object's life, so its input
         // thread never sees it change; ours is swapped under the lock.
         errors.Call([this] { in->setCallback(&LibraryMidiIn::Forward, this); });
     }
 
     ~LibraryMidiIn() override {
+        if (systemGone()) {
+            Release();
+            return;
+        }
         // Stop the input thread before the callback it calls goes away.
         in.reset();
     }
 
     unsigned getPortCount() override {
+        if (systemGone()) return 0;
         QuietMidiLibraries quiet;
         return errors.Call([this] { return in->getPortCount(); });
     }
     std::string getPortName(unsigned portNumber) override {
+        if (systemGone()) throw MidiPortError(SystemGoneMessage);
         QuietMidiLibraries quiet;
         return errors.Call([&] { return in->getPortName(portNumber); });
     }
     void openPort(unsigned portNumber, const std::string& portName) override {
+        if (systemGone()) throw MidiPortError(SystemGoneMessage);
         errors.Call([&] { in->openPort(portNumber, portName); });
     }
+    // Once the server is gone the port counts as closed, and closing it lets the library
+    // object go at once.
     void closePort() override {
+        if (systemGone()) {
+            Release();
+            return;
+        }
         errors.Call([this] { in->closePort(); });
     }
-    bool isPortOpen() const override { return in->isPortOpen(); }
+    bool isPortOpen() const override { return !systemGone() && in->isPortOpen(); }
+    bool systemGone() const override { return released || (watch && watch->Gone()); }
     void setCallback(Callback cb) override {
         std::lock_guard<std::mutex> lock(callbackMutex);
         callback = std::move(cb);
@@ -221,6 +318,15 @@ public:
     }
 
 private:
+    // The server is gone: the library object and the watch go to the late disposal.
+    void Release() {
+        if (released) return;
+        released = true;
+        in->cancelCallback();
+        DisposeLate(std::move(in));
+        watch.reset();
+    }
+
     // Library input thread: forwards the message and nothing more.
     static void Forward(double timeStamp, std::vector<unsigned char>* message, void* self) {
         auto* port = static_cast<LibraryMidiIn*>(self);
@@ -233,28 +339,47 @@ private:
     Callback callback;
     LibraryErrors errors;
     std::unique_ptr<RtMidiIn> in;
+    std::shared_ptr<JackServerWatch> watch;
+    bool released = false;
 };
 
 class LibraryMidiOut : public MidiOutPort, public ListedMidiPorts {
 public:
     explicit LibraryMidiOut(RtMidi::Api api)
-        : out(MakeQuietly<RtMidiOut>(errors, api, std::string(OutputClientName))) {}
+        : out(MakeQuietly<RtMidiOut>(errors, api, std::string(OutputClientName))),
+          watch(WatchFor(api)) {}
+
+    ~LibraryMidiOut() override {
+        if (systemGone()) Release();
+    }
 
     unsigned getPortCount() override {
+        if (systemGone()) return 0;
         QuietMidiLibraries quiet;
         return errors.Call([this] { return out->getPortCount(); });
     }
     std::string getPortName(unsigned portNumber) override {
+        if (systemGone()) throw MidiPortError(SystemGoneMessage);
         QuietMidiLibraries quiet;
         return errors.Call([&] { return out->getPortName(portNumber); });
     }
     void openPort(unsigned portNumber, const std::string& portName) override {
+        if (systemGone()) throw MidiPortError(SystemGoneMessage);
         errors.Call([&] { out->openPort(portNumber, portName); });
     }
+    // Once the server is gone the port counts as closed, and closing it lets the library
+    // object go at once (its own close would wait a second for the server).
     void closePort() override {
+        if (systemGone()) {
+            Release();
+            return;
+        }
         errors.Call([this] { out->closePort(); });
     }
-    bool isPortOpen() const override { return out->isPortOpen(); }
+    // A message sent to a dead server is never taken: the library's buffer fills, and then
+    // its send waits for ever.
+    bool isPortOpen() const override { return !systemGone() && out->isPortOpen(); }
+    bool systemGone() const override { return released || (watch && watch->Gone()); }
 
 protected:
     void send(const MidiMsg& message) override {
@@ -262,8 +387,17 @@ protected:
     }
 
 private:
+    void Release() {
+        if (released) return;
+        released = true;
+        DisposeLate(std::move(out));
+        watch.reset();
+    }
+
     LibraryErrors errors;
     std::unique_ptr<RtMidiOut> out;
+    std::shared_ptr<JackServerWatch> watch;
+    bool released = false;
 };
 
 template <class Port, class Make>
@@ -328,17 +462,33 @@ std::thread setUpThread;
 std::mutex setUpMutex;
 std::optional<BuiltPorts> setUpResult;
 
+// Waits for a set-up under way, then destroys midiOut, then midiIn.
+void DropMidiPorts() {
+    if (setUpThread.joinable()) setUpThread.join();
+    {
+        std::lock_guard<std::mutex> lock(setUpMutex);
+        setUpResult.reset();
+    }
+    midiOut.reset();
+    midiIn.reset();
+}
+
 }  // namespace
 
 void CreateMidiPorts(const std::string& apiName) {
-    DestroyMidiPorts();
-    BuiltPorts built = BuildMidiPorts(apiName);
+    // A copy: apiName may live in the hook that is replaced below.
+    const std::string api = apiName;
+    DropMidiPorts();
+    LateDisposal::Instance().Wait();
+    BuiltPorts built = BuildMidiPorts(api);
     midiIn = std::move(built.in);
     midiOut = std::move(built.out);
+    RenewMidiPorts = [api] { CreateMidiPorts(api); };
 }
 
 void StartMidiPortSetUp(std::function<void()> onReady) {
-    DestroyMidiPorts();
+    DropMidiPorts();
+    RenewMidiPorts = [] { CreateMidiPorts(std::string()); };
     setUpThread = std::thread([onReady = std::move(onReady)] {
         BuiltPorts built = BuildMidiPorts(std::string());
         {
@@ -367,11 +517,6 @@ bool FinishMidiPortSetUp() {
 }
 
 void DestroyMidiPorts() {
-    if (setUpThread.joinable()) setUpThread.join();
-    {
-        std::lock_guard<std::mutex> lock(setUpMutex);
-        setUpResult.reset();
-    }
-    midiOut.reset();
-    midiIn.reset();
+    DropMidiPorts();
+    RenewMidiPorts = nullptr;
 }

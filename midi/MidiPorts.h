@@ -7,7 +7,12 @@
 // are port objects without ports, never null.
 //
 // The libraries' own messages (RtMidi's warnings, JACK's and ALSA's complaints about a missing
-// server or sequencer) go to the logging category "tolvar.midi", not to the terminal.
+// server or sequencer, or one that went away) go to the logging category "tolvar.midi", not
+// to the terminal.
+//
+// A JACK server that goes away is noticed (systemGone() of both objects turns true): their
+// ports count as closed from then on, nothing is sent to it, and only new objects reach the
+// server again.
 
 #include <functional>
 #include <memory>
@@ -20,20 +25,21 @@
 // Client"), replacing any built before. apiName: empty tries every compiled API unless the
 // environment variable TOLVAR_MIDI_API names one; otherwise only that API ("jack", "alsa";
 // the library's short API names). An unknown name gives the port objects without ports.
-// Never throws for a missing MIDI system.
+// Never throws for a missing MIDI system. RenewMidiPorts then builds them again the same way.
 void CreateMidiPorts(const std::string& apiName = std::string());
 
 // Start-up: builds the same port objects on a thread of their own, so the window need not
-// wait for the MIDI system. onReady runs on the UI thread once they are in place as midiIn
-// and midiOut (until then both are null). No widget or model state is touched off the UI
-// thread.
+// wait for the MIDI system (RenewMidiPorts builds them again, on the calling thread). onReady runs
+// on the UI thread once they are in place as midiIn and midiOut (until then both are null). No
+// widget or model state is touched off the UI thread.
 void StartMidiPortSetUp(std::function<void()> onReady);
 
 // UI thread: waits for a set-up under way and puts its port objects in place. Returns false
 // when there was none to finish.
 bool FinishMidiPortSetUp();
 
-// Waits for a set-up under way, then destroys midiOut, then midiIn.
+// Waits for a set-up under way, then destroys midiOut, then midiIn. Library objects of a
+// server that went away are destroyed on threads of their own, joined at the end of the run.
 void DestroyMidiPorts();
 
 // The ports a port object offered when it was listed: each port's number with its name, or
@@ -145,6 +151,7 @@ public:
     void openPort(unsigned, const std::string&) override { throw MidiPortError(NoPortsMessage); }
     void closePort() override {}
     bool isPortOpen() const override { return false; }
+    bool systemGone() const override { return true; }
     void setCallback(Callback) override {}
     void cancelCallback() override {}
     void ignoreTypes(bool, bool, bool) override {}
@@ -157,6 +164,7 @@ public:
     void openPort(unsigned, const std::string&) override { throw MidiPortError(NoPortsMessage); }
     void closePort() override {}
     bool isPortOpen() const override { return false; }
+    bool systemGone() const override { return true; }
 
 protected:
     void send(const MidiMsg&) override {}

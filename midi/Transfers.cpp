@@ -8,7 +8,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "midi/BulkReceiveState.h"
 #include "midi/MidiInCallback.h"
@@ -17,6 +19,7 @@
 #include "midi/ReceiveWatch.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
+#include "ui/ExceptionReport.h"
 #include "ui/MessageBox.h"
 #include "ui/ModalDialog.h"
 #include "ui/ProgramPages.h"
@@ -28,6 +31,13 @@ namespace {
 constexpr int GetAllDumps =
     BulkReceiveState::ItemCount;  // 1 global, 300 sounds, 100 multis, 20 drum maps
 constexpr int SetAllSteps = 420;  // the programs; the global dump follows at the end
+
+// How often a connected window asks whether the MIDI system is still there.
+constexpr int MidiSystemCheckMs = 500;
+
+bool MidiSystemGone() {
+    return (midiIn && midiIn->systemGone()) || (midiOut && midiOut->systemGone());
+}
 
 // The port the selected item names: its number when the lists were filled, and its name.
 struct ChosenPort {
@@ -177,6 +187,7 @@ void Transfers::UpdateControlStates() {
 }
 
 void Transfers::Connect() {
+    if (PortObjectsNeedRenewal()) RenewPortObjects();
     const ChosenPort in = SelectedPort(c.midiIn);
     if (in.number >= 0 && midiIn) {
         OpenChosenPort(window, *midiIn, in, "RtMidi Input", "input", InputOpenFailedText);
@@ -189,6 +200,7 @@ void Transfers::Connect() {
     if (out.number >= 0 && midiOut)
         OpenChosenPort(window, *midiOut, out, "RtMidi Output", "output", OutputOpenFailedText);
     DeviceId = static_cast<unsigned char>(c.deviceId->value());
+    WatchMidiSystem((midiIn && midiIn->isPortOpen()) || (midiOut && midiOut->isPortOpen()));
     UpdateControlStates();
 }
 
@@ -215,7 +227,52 @@ void Transfers::EndReceiveIncomplete() {
     tolvar_ui::ShowMessageBox(window, tolvar_ui::MsgIcon::Warning, "Warning", message);
 }
 
+bool Transfers::PortObjectsNeedRenewal() const {
+    return MidiSystemGone() || (c.midiIn->count() == 0 && c.midiOut->count() == 0);
+}
+
+void Transfers::RenewPortObjects() {
+    // A copy: the hook may replace itself.
+    const std::function<void()> renew = RenewMidiPorts;
+    if (!renew) return;
+    const QString inName = c.midiIn->currentText();
+    const QString outName = c.midiOut->currentText();
+    renew();
+    if (hooks.fillPortLists) hooks.fillPortLists();
+    // The ports chosen before stay chosen when the system still offers them.
+    for (auto [list, name] : {std::pair{c.midiIn, inName}, std::pair{c.midiOut, outName}})
+        if (const int index = list->findText(name); index >= 0 && !name.isEmpty())
+            list->setCurrentIndex(index);
+}
+
+void Transfers::WatchMidiSystem(bool watch) {
+    if (!watch) {
+        if (systemWatch) systemWatch->stop();
+        return;
+    }
+    if (!systemWatch) {
+        systemWatch = new QTimer(window);
+        systemWatch->setObjectName(QStringLiteral("MidiSystemWatch"));
+        QObject::connect(systemWatch, &QTimer::timeout, window, [this] {
+            tolvar_ui::Guarded([this] {
+                if (MidiSystemGone()) MidiSystemWentAway();
+            });
+        });
+    }
+    systemWatch->start(MidiSystemCheckMs);
+}
+
+void Transfers::MidiSystemWentAway() {
+    // A receive that ends says so itself; anything else is told here.
+    const bool receiving = BulkReceiveState::Active != 0;
+    Disconnect();
+    if (!receiving)
+        tolvar_ui::ShowMessageBox(window, tolvar_ui::MsgIcon::Warning, "Warning",
+                                  "The MIDI system went away; the ports were closed.");
+}
+
 void Transfers::ClosePorts() {
+    WatchMidiSystem(false);
     if (midiIn) midiIn->closePort();
     if (midiOut) midiOut->closePort();
 }

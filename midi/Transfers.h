@@ -53,6 +53,8 @@ public:
         std::function<void()> collectGlobals;
         // Runs after each of the transfer dialogs closed.
         std::function<void()> refresh;
+        // Fills the port lists from the port objects' listing.
+        std::function<void()> fillPortLists;
     };
 
     // Makes the Set All timer "Timer1", a child of window, which parents the dialogs and boxes.
@@ -91,9 +93,18 @@ public:
 private:
     // Ends a Set All that cannot go on; the PC order still differs from the instrument's.
     void StopSetAll();
+    // While connected: asks every half second whether the MIDI system is still there.
+    void WatchMidiSystem(bool watch);
+    // The MIDI system the ports were on went away: as Disconnect, and says so.
+    void MidiSystemWentAway();
+    // The port objects lost their system, or never listed a port: Connect builds them anew.
+    bool PortObjectsNeedRenewal() const;
+    // Builds the port objects anew and fills the lists again, keeping the chosen names.
+    void RenewPortObjects();
 
     QWidget* window;
     QTimer* timer;
+    QTimer* systemWatch = nullptr;  // "MidiSystemWatch", made at the first connection
     Controls c;
     WindowHooks hooks;
     bool programsMoved = false;

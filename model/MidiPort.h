@@ -37,6 +37,9 @@ public:
     virtual void openPort(unsigned portNumber, const std::string& portName) = 0;
     virtual void closePort() = 0;
     virtual bool isPortOpen() const = 0;
+    // True once the MIDI system this object was built on went away, or when it never reached
+    // one: its port is closed and nothing opens on it again; only a new object sees the system.
+    virtual bool systemGone() const { return false; }
     virtual void setCallback(Callback callback) = 0;
     virtual void cancelCallback() = 0;
     virtual void ignoreTypes(bool midiSysex, bool midiTime, bool midiSense) = 0;
@@ -50,6 +53,8 @@ public:
     virtual void openPort(unsigned portNumber, const std::string& portName) = 0;
     virtual void closePort() = 0;
     virtual bool isPortOpen() const = 0;
+    // As MidiInPort::systemGone.
+    virtual bool systemGone() const { return false; }
 
     // Hands one complete message to the driver. With no open port the message is dropped
     // here: the JACK backend would buffer it and later hang.

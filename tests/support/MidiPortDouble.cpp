@@ -12,7 +12,10 @@ std::string NameOf(const PortNames& names, unsigned portNumber) {
     return *names[portNumber];
 }
 
-void CheckOpen(const PortNames& names, unsigned portNumber, bool fails) {
+constexpr const char* GoneText = "The MIDI system went away.";
+
+void CheckOpen(const PortNames& names, unsigned portNumber, bool fails, bool gone) {
+    if (gone) throw MidiPortError(GoneText);
     if (fails) throw MidiPortError("Port " + std::to_string(portNumber) + " cannot be opened.");
     if (portNumber >= names.size())
         throw MidiPortError("Port number " + std::to_string(portNumber) + " is invalid.");
@@ -26,18 +29,19 @@ MidiOutDouble::MidiOutDouble(PortNames portNames) : names(std::move(portNames)) 
 
 unsigned MidiOutDouble::getPortCount() {
     std::lock_guard<std::mutex> lock(mutex);
-    return static_cast<unsigned>(names.size());
+    return gone ? 0 : static_cast<unsigned>(names.size());
 }
 
 std::string MidiOutDouble::getPortName(unsigned portNumber) {
     std::lock_guard<std::mutex> lock(mutex);
+    if (gone) throw MidiPortError(GoneText);
     return NameOf(names, portNumber);
 }
 
 void MidiOutDouble::openPort(unsigned portNumber, const std::string& portName) {
     std::lock_guard<std::mutex> lock(mutex);
     if (openNumber >= 0) return;  // the library only warns about a second open
-    CheckOpen(names, portNumber, openFails);
+    CheckOpen(names, portNumber, openFails, gone);
     openNumber = static_cast<int>(portNumber);
     openName = portName;
 }
@@ -53,9 +57,26 @@ bool MidiOutDouble::isPortOpen() const {
     return openNumber >= 0;
 }
 
+bool MidiOutDouble::systemGone() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return gone;
+}
+
 void MidiOutDouble::setPortNames(PortNames portNames) {
     std::lock_guard<std::mutex> lock(mutex);
     names = std::move(portNames);
+}
+
+PortNames MidiOutDouble::portNames() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return names;
+}
+
+void MidiOutDouble::loseSystem() {
+    std::lock_guard<std::mutex> lock(mutex);
+    gone = true;
+    openNumber = -1;
+    openName.clear();
 }
 
 void MidiOutDouble::setOpenFails(bool fails) {
@@ -71,6 +92,11 @@ void MidiOutDouble::setSendFails(bool fails) {
 void MidiOutDouble::setOnSend(std::function<void(const MidiMsg&)> hook) {
     std::lock_guard<std::mutex> lock(mutex);
     onSend = std::move(hook);
+}
+
+std::function<void(const MidiMsg&)> MidiOutDouble::onSendHook() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return onSend;
 }
 
 int MidiOutDouble::openedPortNumber() const {
@@ -136,18 +162,19 @@ MidiInDouble::~MidiInDouble() {
 
 unsigned MidiInDouble::getPortCount() {
     std::lock_guard<std::mutex> lock(mutex);
-    return static_cast<unsigned>(names.size());
+    return gone ? 0 : static_cast<unsigned>(names.size());
 }
 
 std::string MidiInDouble::getPortName(unsigned portNumber) {
     std::lock_guard<std::mutex> lock(mutex);
+    if (gone) throw MidiPortError(GoneText);
     return NameOf(names, portNumber);
 }
 
 void MidiInDouble::openPort(unsigned portNumber, const std::string& portName) {
     std::lock_guard<std::mutex> lock(mutex);
     if (openNumber >= 0) return;
-    CheckOpen(names, portNumber, openFails);
+    CheckOpen(names, portNumber, openFails, gone);
     openNumber = static_cast<int>(portNumber);
     openName = portName;
 }
@@ -180,9 +207,26 @@ void MidiInDouble::ignoreTypes(bool midiSysex, bool midiTime, bool midiSense) {
     ignoreSense = midiSense;
 }
 
+bool MidiInDouble::systemGone() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return gone;
+}
+
 void MidiInDouble::setPortNames(PortNames portNames) {
     std::lock_guard<std::mutex> lock(mutex);
     names = std::move(portNames);
+}
+
+PortNames MidiInDouble::portNames() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return names;
+}
+
+void MidiInDouble::loseSystem() {
+    std::lock_guard<std::mutex> lock(mutex);
+    gone = true;
+    openNumber = -1;
+    openName.clear();
 }
 
 void MidiInDouble::setOpenFails(bool fails) {
@@ -279,16 +323,43 @@ void MidiInDouble::run() {
 // ---- installing ----
 
 ScopedMidiDoubles::ScopedMidiDoubles(PortNames inNames, PortNames outNames)
-    : savedIn(std::move(midiIn)), savedOut(std::move(midiOut)) {
+    : savedIn(std::move(midiIn)), savedOut(std::move(midiOut)), savedRenew(RenewMidiPorts) {
     auto in = std::make_unique<MidiInDouble>(std::move(inNames));
     auto out = std::make_unique<MidiOutDouble>(std::move(outNames));
     inDouble = in.get();
     outDouble = out.get();
     midiIn = std::move(in);
     midiOut = std::move(out);
+    RenewMidiPorts = [this] { renew(); };
 }
 
 ScopedMidiDoubles::~ScopedMidiDoubles() {
+    RenewMidiPorts = savedRenew;
     midiOut = std::move(savedOut);
     midiIn = std::move(savedIn);
+}
+
+void ScopedMidiDoubles::systemGoesAway() {
+    systemThere = false;
+    inDouble->loseSystem();
+    outDouble->loseSystem();
+}
+
+void ScopedMidiDoubles::systemComesBack() {
+    systemThere = true;
+}
+
+void ScopedMidiDoubles::renew() {
+    auto in = std::make_unique<MidiInDouble>(inDouble->portNames());
+    auto out = std::make_unique<MidiOutDouble>(outDouble->portNames());
+    out->setOnSend(outDouble->onSendHook());
+    if (!systemThere) {
+        in->loseSystem();
+        out->loseSystem();
+    }
+    inDouble = in.get();
+    outDouble = out.get();
+    midiOut = std::move(out);
+    midiIn = std::move(in);
+    ++renewCount;
 }

@@ -12,6 +12,10 @@
 //   ASSERT_TRUE(ports.in().waitDelivered());
 //
 // Port lists: a name given as std::nullopt cannot be read (getPortName throws MidiPortError).
+//
+// The MIDI system going away, as the library's objects see it:
+//   ports.systemGoesAway();    // both doubles lose it for good: closed, no ports, nothing opens
+//   ports.systemComesBack();   // doubles built from now on (RenewMidiPorts) reach it again
 // Everything here is safe to call from any thread.
 
 #include <chrono>
@@ -42,13 +46,19 @@ public:
     void closePort() override;
     bool isPortOpen() const override;
 
+    bool systemGone() const override;
+
     void setPortNames(PortNames names);
+    PortNames portNames() const;  // as set, also once the system is gone
+    // The system is gone for good: the port closes, no port is listed, nothing opens.
+    void loseSystem();
     // While set, openPort throws MidiPortError and leaves the port closed.
     void setOpenFails(bool fails);
     // While set, a send throws MidiPortError and nothing is recorded.
     void setSendFails(bool fails);
     // Runs on the sending thread after each recorded message (e.g. to have an instrument answer).
     void setOnSend(std::function<void(const MidiMsg&)> onSend);
+    std::function<void(const MidiMsg&)> onSendHook() const;
 
     int openedPortNumber() const;  // -1 while closed
     std::string openedPortName() const;
@@ -73,6 +83,7 @@ private:
     std::string openName;
     bool openFails = false;
     bool sendFails = false;
+    bool gone = false;
     std::function<void(const MidiMsg&)> onSend;
     std::vector<MidiMsg> messages;
 };
@@ -93,8 +104,12 @@ public:
     void cancelCallback() override;
     // As the library: SysEx, timing and active sensing are ignored until this says otherwise.
     void ignoreTypes(bool midiSysex, bool midiTime, bool midiSense) override;
+    bool systemGone() const override;
 
     void setPortNames(PortNames names);
+    PortNames portNames() const;
+    // As MidiOutDouble::loseSystem; messages still queued are dropped.
+    void loseSystem();
     void setOpenFails(bool fails);
     int openedPortNumber() const;
     std::string openedPortName() const;
@@ -126,6 +141,7 @@ private:
     int openNumber = -1;
     std::string openName;
     bool openFails = false;
+    bool gone = false;
     bool ignoreSysex = true;
     bool ignoreTime = true;
     bool ignoreSense = true;
@@ -143,7 +159,8 @@ private:
 
 // Puts a fresh MidiInDouble and MidiOutDouble in place of midiIn and midiOut for its lifetime,
 // then destroys them (midiOut first) and restores what was there. Do not replace midiIn or
-// midiOut while it lives.
+// midiOut while it lives, except through RenewMidiPorts, which it sets to build new doubles with
+// the old ones' port names and send hook (in() and out() then return the new ones).
 class ScopedMidiDoubles {
 public:
     explicit ScopedMidiDoubles(PortNames inNames = {std::string("Double In")},
@@ -155,9 +172,18 @@ public:
     MidiInDouble& in() { return *inDouble; }
     MidiOutDouble& out() { return *outDouble; }
 
+    void systemGoesAway();
+    void systemComesBack();
+    int renewals() const { return renewCount; }
+
 private:
+    void renew();
+
     std::unique_ptr<MidiInPort> savedIn;
     std::unique_ptr<MidiOutPort> savedOut;
+    std::function<void()> savedRenew;
+    bool systemThere = true;
+    int renewCount = 0;
     MidiInDouble* inDouble;
     MidiOutDouble* outDouble;
 };

@@ -1,0 +1,254 @@
+// The JACK server going away under the main window while it talks to the simulated instrument,
+// and coming back: Get All ends with its message, Connect finds the server again and a whole
+// Get All then completes. Nothing of the MIDI libraries reaches the terminal meanwhile. The
+// test runs a JACK server of its own, so that stopping it disturbs no other test.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStringList>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "app/MainForm.h"
+#include "midi/BulkReceiveState.h"
+#include "midi/MidiInCallback.h"
+#include "midi/MidiPorts.h"
+#include "model/GlobalData.h"
+#include "model/ravadEGlobal.h"
+#include "tables/Globals.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/Named.h"
+#include "tests/support/SimProcess.h"
+#include "tests/support/TestHooks.h"
+#include "tools/sim/SimInstrument.h"
+
+namespace {
+
+using ravadesim::InitialProgram;
+using ravadesim::Type;
+
+constexpr int GoneBoundMs = 2000;
+constexpr int GetAllWaitMs = 30000;
+constexpr int GetAllTries = 3;
+
+// What the process writes to its standard error (fd 2) while the object lives, read by a
+// thread of its own so that no writer blocks. Suspend hands fd 2 back for a moment, e.g. while
+// a child process is started that must not inherit the pipe.
+class StderrCapture {
+public:
+    StderrCapture() {
+        int fds[2];
+        // Close-on-exec everywhere but on fd 2: a child started meanwhile (a server, the
+        // instrument) must not keep the pipe or the real standard error open.
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        std::fflush(stderr);
+        saved = ::fcntl(2, F_DUPFD_CLOEXEC, 0);
+        ::dup2(fds[1], 2);
+        ::close(fds[1]);
+        readEnd = fds[0];
+        reader = std::thread([this] {
+            char chunk[4096];
+            ssize_t n;
+            while ((n = ::read(readEnd, chunk, sizeof chunk)) > 0) {
+                std::lock_guard<std::mutex> lock(mutex);
+                text.append(chunk, static_cast<std::size_t>(n));
+            }
+        });
+    }
+    ~StderrCapture() { Stop(); }
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+
+    bool Capturing() const { return saved >= 0; }
+
+    template <class F>
+    void Suspend(F&& f) {
+        std::fflush(stderr);
+        const int pipeEnd = ::fcntl(2, F_DUPFD_CLOEXEC, 0);
+        ::dup2(saved, 2);
+        f();
+        ::dup2(pipeEnd, 2);
+        ::close(pipeEnd);
+    }
+
+    // Ends the capture and returns everything written.
+    std::string Stop() {
+        if (saved >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved, 2);
+            ::close(saved);
+            saved = -1;
+            reader.join();
+            ::close(readEnd);
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        return text;
+    }
+
+private:
+    int saved = -1;
+    int readEnd = -1;
+    std::thread reader;
+    std::mutex mutex;
+    std::string text;
+};
+
+// Lines of the toolkit's own that the offscreen platform may print; anything else counts.
+QStringList ForeignLines(const std::string& text) {
+    QStringList lines;
+    for (const QString& line : QString::fromStdString(text).split('\n', Qt::SkipEmptyParts))
+        if (!line.startsWith("This plugin does not support") && !line.startsWith("QStandardPaths:"))
+            lines << line;
+    return lines;
+}
+
+bool SelectPort(QComboBox* list, const std::string& name) {
+    const int index = list->findText(QString::fromStdString(name));
+    if (index < 0) return false;
+    list->setCurrentIndex(index);
+    return true;
+}
+
+class ServerGone : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        InitValueNameTables();
+        ConstructGlobalData();
+    }
+    static void TearDownTestSuite() { DestroyGlobalData(); }
+
+    void SetUp() override {
+        if (const char* server = std::getenv("JACK_DEFAULT_SERVER")) savedServer = server;
+        ::setenv("JACK_DEFAULT_SERVER", ("tolvar-gone-" + std::to_string(::getpid())).c_str(), 1);
+        char dir[] = "/tmp/tolvar-jack-XXXXXX";
+        ASSERT_NE(::mkdtemp(dir), nullptr);
+        stateDir = dir;
+        ResetMidiInState();
+        ASSERT_TRUE(Server("start"));
+    }
+    void TearDown() override {
+        form.reset();
+        DestroyMidiPorts();
+        sim.reset();
+        ResetMidiInState();
+        DeviceId = 0;
+        Server("stop");
+        std::system(("rm -rf '" + stateDir + "'").c_str());
+        if (savedServer.empty())
+            ::unsetenv("JACK_DEFAULT_SERVER");
+        else
+            ::setenv("JACK_DEFAULT_SERVER", savedServer.c_str(), 1);
+    }
+
+    // tools/jackd-start.sh or jackd-stop.sh on the test's own server; the scripts' output
+    // goes to a file of theirs, not to this process's standard error.
+    bool Server(const char* what) {
+        const std::string command = std::string(TOLVAR_TOOLS_DIR) + "/jackd-" + what + ".sh '" +
+                                    stateDir + "' >'" + stateDir + "/" + what + ".log' 2>&1";
+        return std::system(command.c_str()) == 0;
+    }
+
+    // A new simulated instrument on the server running now.
+    void StartSim(StderrCapture* capture) {
+        sim.reset();
+        sim = std::make_unique<SimProcess>(SimExecutable(), "gone-sim");
+        bool started = false;
+        auto start = [&] { started = sim->Start({"--device", "3"}); };
+        if (capture)
+            capture->Suspend(start);
+        else
+            start();
+        ASSERT_TRUE(started) << sim->Error();
+    }
+
+    QPushButton* Button(const char* name) { return Named<QPushButton>(*form, name); }
+
+    // Get All until one completes, at most GetAllTries times.
+    bool CompleteGetAll() {
+        for (int i = 0; i < GetAllTries; ++i) {
+            ui.boxes.shown.clear();
+            Button("BtnGetAll")->click();
+            if (!ProcessEventsUntil([] { return BulkReceiveState::Active == 0; }, GetAllWaitMs))
+                return false;
+            if (ui.boxes.shown.empty()) return true;
+        }
+        return false;
+    }
+
+    std::string savedServer;
+    std::string stateDir;
+    std::unique_ptr<SimProcess> sim;
+    tolvar_ui::ScriptedUi ui;
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(ServerGone, GetAllEndsWithItsMessageAndAfterTheServerIsBackConnectWorksAgain) {
+    // Slow answers, so that the Get All is still under way when the server goes.
+    StartSim(nullptr);
+    ASSERT_TRUE(sim->Ok("gap 20"));
+    StderrCapture capture;
+    ASSERT_TRUE(capture.Capturing());
+
+    CreateMidiPorts("jack");
+    form = std::make_unique<TForm1>();
+    form->show();
+    form->FormActivate();
+    ASSERT_TRUE(SelectPort(Named<QComboBox>(*form, "cbMidiIn"), sim->OutputPortName()));
+    ASSERT_TRUE(SelectPort(Named<QComboBox>(*form, "cbMidiOut"), sim->InputPortName()));
+    Named<QSpinBox>(*form, "udDeviceId")->setValue(3);
+    Button("BtnConnect")->click();
+    ASSERT_TRUE(ui.boxes.shown.empty());
+    ASSERT_TRUE(midiIn->isPortOpen());
+    ASSERT_TRUE(midiOut->isPortOpen());
+
+    Button("BtnGetAll")->click();
+    ASSERT_TRUE(ProcessEventsUntil([] { return BulkReceiveState::Received >= 5; }, 5000));
+    ASSERT_EQ(BulkReceiveState::Active, 1);
+    ASSERT_TRUE(Server("stop"));
+
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !ui.boxes.shown.empty(); }, GoneBoundMs));
+    ASSERT_EQ(ui.boxes.shown.size(), 1u);
+    EXPECT_TRUE(ui.boxes.shown[0].text.startsWith("Get All ended with "))
+        << ui.boxes.shown[0].text.toStdString();
+    EXPECT_EQ(BulkReceiveState::Active, 0);
+    EXPECT_FALSE(midiIn->isPortOpen());
+    EXPECT_FALSE(midiOut->isPortOpen());
+    EXPECT_TRUE(Button("BtnConnect")->isEnabled());
+    EXPECT_FALSE(Button("BtnDisconnect")->isEnabled());
+    EXPECT_FALSE(Button("BtnGetAll")->isEnabled());
+
+    // Back: the same instrument ports on a new server; one Connect finds and opens them.
+    ASSERT_TRUE(Server("start"));
+    StartSim(&capture);
+    ui.boxes.shown.clear();
+    Button("BtnConnect")->click();
+    EXPECT_TRUE(ui.boxes.shown.empty());
+    ASSERT_TRUE(midiIn->isPortOpen());
+    ASSERT_TRUE(midiOut->isPortOpen());
+    EXPECT_EQ(Named<QComboBox>(*form, "cbMidiIn")->currentText().toStdString(),
+              sim->OutputPortName());
+
+    ASSERT_TRUE(CompleteGetAll()) << (ui.boxes.shown.empty()
+                                          ? std::string("no message")
+                                          : ui.boxes.shown.back().text.toStdString());
+    EXPECT_EQ(Sounds[0].Data(), InitialProgram(Type::Sound, 0));
+    EXPECT_EQ(Sounds[299].Data(), InitialProgram(Type::Sound, 299));
+    EXPECT_EQ(Multis[99].Data(), InitialProgram(Type::Multi, 99));
+    EXPECT_EQ(DrumMaps[19].Data(), InitialProgram(Type::Drums, 19));
+
+    Button("BtnDisconnect")->click();
+    form.reset();
+    DestroyMidiPorts();
+    const QStringList foreign = ForeignLines(capture.Stop());
+    EXPECT_TRUE(foreign.isEmpty()) << foreign.join('\n').toStdString();
+}
+
+}  // namespace

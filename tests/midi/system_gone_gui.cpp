@@ -1,0 +1,176 @@
+// The MIDI system going away under a connected window, and Connect finding it again.
+#include <QComboBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include "tests/midi/ExchangeFixture.h"
+
+namespace {
+
+using exchange_test::FakeInstrument;
+using exchange_test::FormTest;
+using exchange_test::ProgramData;
+
+// The watch asks every half second; what it does must be done well within 2 s.
+constexpr int GoneBoundMs = 2000;
+constexpr const char* GoneText = "The MIDI system went away; the ports were closed.";
+
+class SystemGone : public FormTest {
+protected:
+    QComboBox* List(const char* name) const { return Named<QComboBox>(*form, name); }
+    bool WatchRuns() const {
+        auto* timer = form->findChild<QTimer*>(QStringLiteral("MidiSystemWatch"));
+        return timer && timer->isActive();
+    }
+    void ExpectDisconnectedButtons() {
+        EXPECT_TRUE(Button("BtnConnect")->isEnabled());
+        EXPECT_FALSE(Button("BtnDisconnect")->isEnabled());
+        EXPECT_TRUE(List("cbMidiIn")->isEnabled());
+        EXPECT_TRUE(List("cbMidiOut")->isEnabled());
+        for (const char* name : {"BtnGetAll", "BtnSetAll", "BtnGetGlobals", "BtnSetGlobals",
+                                 "BtnGetEditBuffer", "BtnSetEditBuffer"})
+            EXPECT_FALSE(Button(name)->isEnabled()) << name;
+        EXPECT_EQ(Progress()->value(), 0);
+    }
+    // Connects to the first ports and checks both opened.
+    void ConnectBoth() {
+        Connect();
+        ASSERT_TRUE(ports.in().isPortOpen());
+        ASSERT_TRUE(ports.out().isPortOpen());
+        ASSERT_TRUE(ui.boxes.shown.empty());
+    }
+    void GoAwayAndWaitForTheMessage() {
+        ports.systemGoesAway();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !ui.boxes.shown.empty(); }, GoneBoundMs));
+    }
+};
+
+TEST_F(SystemGone, PortsCloseTransfersEndAndTheButtonsShowIt) {
+    enum class Under { Nothing, GetAll, SetAll };
+    const struct {
+        const char* name;
+        Under under;
+        const char* message;  // the start of the one message shown
+    } cases[] = {
+        {"idle", Under::Nothing, GoneText},
+        {"Get All", Under::GetAll, "Get All ended with 421 of 421 dumps missing: "},
+        {"Set All", Under::SetAll, GoneText},
+    };
+    QueryInterval = 250;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.boxes.shown.clear();
+        ports.systemComesBack();
+        FakeInstrument instrument(ports);
+        instrument.answering = false;
+        ConnectBoth();
+        EXPECT_TRUE(WatchRuns());
+        if (c.under == Under::GetAll) {
+            Button("BtnGetAll")->click();
+            ASSERT_EQ(BulkReceiveState::Active, 1);
+        } else if (c.under == Under::SetAll) {
+            Button("BtnSetAll")->click();
+            ASSERT_TRUE(form->SendingAll);
+            ASSERT_TRUE(ProcessEventsUntil([&] { return ports.out().sentCount() >= 2; }));
+        }
+        const std::size_t sentBefore = ports.out().sentCount();
+
+        GoAwayAndWaitForTheMessage();
+
+        ASSERT_EQ(ui.boxes.shown.size(), 1u);
+        EXPECT_EQ(ui.boxes.shown[0].icon, tolvar_ui::MsgIcon::Warning);
+        EXPECT_TRUE(ui.boxes.shown[0].text.startsWith(c.message))
+            << ui.boxes.shown[0].text.toStdString();
+        EXPECT_FALSE(ports.in().isPortOpen());
+        EXPECT_FALSE(ports.out().isPortOpen());
+        EXPECT_EQ(BulkReceiveState::Active, 0);
+        EXPECT_FALSE(form->SendingAll);
+        EXPECT_EQ(DeviceId.load(), 0);
+        ExpectDisconnectedButtons();
+        EXPECT_FALSE(WatchRuns());
+        // Nothing went out to the vanished system.
+        EXPECT_EQ(ports.out().sentCount(), sentBefore);
+    }
+}
+
+TEST_F(SystemGone, ConnectWhileItIsAwayOpensNothingAndOnceBackConnectsAndGetAllCompletes) {
+    FakeInstrument instrument(ports);
+    ConnectBoth();
+    GoAwayAndWaitForTheMessage();
+    ui.boxes.shown.clear();
+
+    // Still away: new port objects find no ports.
+    Connect();
+    EXPECT_EQ(ports.renewals(), 1);
+    EXPECT_EQ(List("cbMidiIn")->count(), 0);
+    EXPECT_EQ(List("cbMidiOut")->count(), 0);
+    EXPECT_FALSE(ports.in().isPortOpen());
+    EXPECT_FALSE(ports.out().isPortOpen());
+    EXPECT_TRUE(ui.boxes.shown.empty());
+    ExpectDisconnectedButtons();
+
+    ports.systemComesBack();
+    Connect();
+    EXPECT_EQ(ports.renewals(), 2);
+    EXPECT_EQ(List("cbMidiIn")->itemText(1), "In B");
+    EXPECT_EQ(List("cbMidiOut")->itemText(1), "Out B");
+    EXPECT_EQ(ports.in().openedPortNumber(), 0);
+    EXPECT_EQ(ports.out().openedPortNumber(), 0);
+    EXPECT_TRUE(Button("BtnGetAll")->isEnabled());
+    EXPECT_TRUE(WatchRuns());
+
+    Button("BtnGetAll")->click();
+    Settle();
+    EXPECT_EQ(BulkReceiveState::Active, 0);
+    EXPECT_TRUE(ui.boxes.shown.empty());
+    EXPECT_EQ(Sounds[299].Data(), ProgramData(0x10, FakeInstrument::Seed(0x10, 299)));
+    EXPECT_EQ(DrumMaps[19].Data(), ProgramData(0x12, FakeInstrument::Seed(0x12, 19)));
+}
+
+TEST_F(SystemGone, ConnectAfterItIsBackKeepsThePortsChosenBefore) {
+    List("cbMidiIn")->setCurrentIndex(1);
+    List("cbMidiOut")->setCurrentIndex(1);
+    ConnectBoth();
+    GoAwayAndWaitForTheMessage();
+    ports.systemComesBack();
+
+    Connect();
+    EXPECT_EQ(ports.renewals(), 1);
+    EXPECT_EQ(List("cbMidiIn")->currentText(), "In B");
+    EXPECT_EQ(List("cbMidiOut")->currentText(), "Out B");
+    EXPECT_EQ(ports.in().openedPortNumber(), 1);
+    EXPECT_EQ(ports.out().openedPortNumber(), 1);
+}
+
+TEST_F(SystemGone, ConnectLooksAgainWhenNeitherListHadAPort) {
+    // The editor started before the MIDI system: both lists are empty.
+    form.reset();
+    ports.in().setPortNames({});
+    ports.out().setPortNames({});
+    form = std::make_unique<TForm1>();
+    form->show();
+    form->FormActivate();
+    ASSERT_EQ(List("cbMidiIn")->count(), 0);
+    ports.in().setPortNames({std::string("Late In")});
+    ports.out().setPortNames({std::string("Late Out")});
+
+    Connect();
+    EXPECT_EQ(ports.renewals(), 1);
+    EXPECT_EQ(List("cbMidiIn")->currentText(), "Late In");
+    EXPECT_EQ(List("cbMidiOut")->currentText(), "Late Out");
+    EXPECT_TRUE(ports.in().isPortOpen());
+    EXPECT_TRUE(ports.out().isPortOpen());
+    EXPECT_TRUE(ui.boxes.shown.empty());
+}
+
+TEST_F(SystemGone, ConnectKeepsPortObjectsThatStillHaveTheirSystem) {
+    ConnectBoth();
+    Button("BtnDisconnect")->click();
+    EXPECT_FALSE(WatchRuns());
+    Connect();
+    EXPECT_EQ(ports.renewals(), 0);
+    EXPECT_TRUE(ports.in().isPortOpen());
+}
+
+}  // namespace
