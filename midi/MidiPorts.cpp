@@ -261,14 +261,71 @@ void DisposeLate(std::unique_ptr<Library> library) {
 
 constexpr const char* SystemGoneMessage = "The MIDI system went away.";
 
-class LibraryMidiIn : public MidiInPort, public ListedMidiPorts {
+// What the input and the output port object share: one library object with its server
+// watch, and the port calls, which forward to the library unless its server went away.
+template <class Interface, class Library>
+class LibraryPort : public Interface, public ListedMidiPorts {
+public:
+    unsigned getPortCount() override {
+        if (systemGone()) return 0;
+        QuietMidiLibraries quiet;
+        return errors.Call([this] { return library->getPortCount(); });
+    }
+    std::string getPortName(unsigned portNumber) override {
+        if (systemGone()) throw MidiPortError(SystemGoneMessage);
+        QuietMidiLibraries quiet;
+        return errors.Call([&] { return library->getPortName(portNumber); });
+    }
+    void openPort(unsigned portNumber, const std::string& portName) override {
+        if (systemGone()) throw MidiPortError(SystemGoneMessage);
+        errors.Call([&] { library->openPort(portNumber, portName); });
+    }
+    // Once the server is gone the port counts as closed, and closing it lets the library
+    // object go at once (the output's own close would wait a second for the server).
+    void closePort() override {
+        if (systemGone()) {
+            Release();
+            return;
+        }
+        errors.Call([this] { library->closePort(); });
+    }
+    // A message sent to a dead server is never taken: the library's buffer fills, and then
+    // its send waits for ever.
+    bool isPortOpen() const override { return !systemGone() && library->isPortOpen(); }
+    bool systemGone() const override { return released || (watch && watch->Gone()); }
+
+protected:
+    // make(errors) builds the library object, its complaints caught by errors.
+    template <class Make>
+    LibraryPort(RtMidi::Api api, Make&& make) : library(make(errors)), watch(WatchFor(api)) {}
+
+    // The server is gone: the library object and the watch go to the late disposal.
+    void Release() {
+        if (released) return;
+        released = true;
+        if constexpr (std::is_same_v<Library, RtMidiIn>) library->cancelCallback();
+        DisposeLate(std::move(library));
+        watch.reset();
+    }
+
+    LibraryErrors errors;
+    std::unique_ptr<Library> library;
+
+private:
+    std::shared_ptr<JackServerWatch> watch;
+    bool released = false;
+};
+
+class LibraryMidiIn : public LibraryPort<MidiInPort, RtMidiIn> {
 public:
     explicit LibraryMidiIn(RtMidi::Api api)
-        : in(MakeQuietly<RtMidiIn>(errors, api, std::string(InputClientName), InputQueueLimit)),
-          watch(WatchFor(api)) {
+        : LibraryPort(api, [api](LibraryErrors& errors) {
+              return MakeQuietly<RtMidiIn>(errors, api, std::string(InputClientName),
+                                           InputQueueLimit);
+          }) {
         // The library's callback stays installed for the object's life, so its input
         // thread never sees it change; ours is swapped under the lock.
-        errors.Call([this] { in->setCallback(&LibraryMidiIn::Forward, this); });
+        errors.Call([this] { library->setCallback(&LibraryMidiIn::Forward, this); });
     }
 
     ~LibraryMidiIn() override {
@@ -277,34 +334,9 @@ public:
             return;
         }
         // Stop the input thread before the callback it calls goes away.
-        in.reset();
+        library.reset();
     }
 
-    unsigned getPortCount() override {
-        if (systemGone()) return 0;
-        QuietMidiLibraries quiet;
-        return errors.Call([this] { return in->getPortCount(); });
-    }
-    std::string getPortName(unsigned portNumber) override {
-        if (systemGone()) throw MidiPortError(SystemGoneMessage);
-        QuietMidiLibraries quiet;
-        return errors.Call([&] { return in->getPortName(portNumber); });
-    }
-    void openPort(unsigned portNumber, const std::string& portName) override {
-        if (systemGone()) throw MidiPortError(SystemGoneMessage);
-        errors.Call([&] { in->openPort(portNumber, portName); });
-    }
-    // Once the server is gone the port counts as closed, and closing it lets the library
-    // object go at once.
-    void closePort() override {
-        if (systemGone()) {
-            Release();
-            return;
-        }
-        errors.Call([this] { in->closePort(); });
-    }
-    bool isPortOpen() const override { return !systemGone() && in->isPortOpen(); }
-    bool systemGone() const override { return released || (watch && watch->Gone()); }
     void setCallback(Callback cb) override {
         std::lock_guard<std::mutex> lock(callbackMutex);
         callback = std::move(cb);
@@ -314,19 +346,10 @@ public:
         callback = nullptr;
     }
     void ignoreTypes(bool midiSysex, bool midiTime, bool midiSense) override {
-        errors.Call([&] { in->ignoreTypes(midiSysex, midiTime, midiSense); });
+        errors.Call([&] { library->ignoreTypes(midiSysex, midiTime, midiSense); });
     }
 
 private:
-    // The server is gone: the library object and the watch go to the late disposal.
-    void Release() {
-        if (released) return;
-        released = true;
-        in->cancelCallback();
-        DisposeLate(std::move(in));
-        watch.reset();
-    }
-
     // Library input thread: forwards the message and nothing more.
     static void Forward(double timeStamp, std::vector<unsigned char>* message, void* self) {
         auto* port = static_cast<LibraryMidiIn*>(self);
@@ -337,67 +360,23 @@ private:
 
     std::mutex callbackMutex;
     Callback callback;
-    LibraryErrors errors;
-    std::unique_ptr<RtMidiIn> in;
-    std::shared_ptr<JackServerWatch> watch;
-    bool released = false;
 };
 
-class LibraryMidiOut : public MidiOutPort, public ListedMidiPorts {
+class LibraryMidiOut : public LibraryPort<MidiOutPort, RtMidiOut> {
 public:
     explicit LibraryMidiOut(RtMidi::Api api)
-        : out(MakeQuietly<RtMidiOut>(errors, api, std::string(OutputClientName))),
-          watch(WatchFor(api)) {}
+        : LibraryPort(api, [api](LibraryErrors& errors) {
+              return MakeQuietly<RtMidiOut>(errors, api, std::string(OutputClientName));
+          }) {}
 
     ~LibraryMidiOut() override {
         if (systemGone()) Release();
     }
 
-    unsigned getPortCount() override {
-        if (systemGone()) return 0;
-        QuietMidiLibraries quiet;
-        return errors.Call([this] { return out->getPortCount(); });
-    }
-    std::string getPortName(unsigned portNumber) override {
-        if (systemGone()) throw MidiPortError(SystemGoneMessage);
-        QuietMidiLibraries quiet;
-        return errors.Call([&] { return out->getPortName(portNumber); });
-    }
-    void openPort(unsigned portNumber, const std::string& portName) override {
-        if (systemGone()) throw MidiPortError(SystemGoneMessage);
-        errors.Call([&] { out->openPort(portNumber, portName); });
-    }
-    // Once the server is gone the port counts as closed, and closing it lets the library
-    // object go at once (its own close would wait a second for the server).
-    void closePort() override {
-        if (systemGone()) {
-            Release();
-            return;
-        }
-        errors.Call([this] { out->closePort(); });
-    }
-    // A message sent to a dead server is never taken: the library's buffer fills, and then
-    // its send waits for ever.
-    bool isPortOpen() const override { return !systemGone() && out->isPortOpen(); }
-    bool systemGone() const override { return released || (watch && watch->Gone()); }
-
 protected:
     void send(const MidiMsg& message) override {
-        errors.Call([&] { out->sendMessage(&message); });
+        errors.Call([&] { library->sendMessage(&message); });
     }
-
-private:
-    void Release() {
-        if (released) return;
-        released = true;
-        DisposeLate(std::move(out));
-        watch.reset();
-    }
-
-    LibraryErrors errors;
-    std::unique_ptr<RtMidiOut> out;
-    std::shared_ptr<JackServerWatch> watch;
-    bool released = false;
 };
 
 template <class Port, class Make>
