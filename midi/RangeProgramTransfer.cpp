@@ -22,9 +22,8 @@
 
 namespace {
 
-// Instrument slots of each type and the PC slots that mirror or extend them.
-constexpr int InstrumentSlots[3] = {InstrumentSounds, InstrumentMultis, InstrumentDrumMaps};
-constexpr int PcSlots[3] = {SoundCount, MultiCount, DrumMapCount};
+using tolvar_midi::InstrumentSlots;
+using tolvar_midi::PcSlots;
 
 const ValueNameTable& SlotNames(int kind) {
     switch (kind) {

@@ -16,14 +16,6 @@ PauseHook PauseUiThread = DefaultPauseUiThread;
 
 namespace tolvar_midi {
 
-namespace {
-
-// Instrument slots of each type and the PC slots that mirror or extend them.
-constexpr int InstrumentSlots[3] = {InstrumentSounds, InstrumentMultis, InstrumentDrumMaps};
-constexpr int PcSlots[3] = {SoundCount, MultiCount, DrumMapCount};
-
-}  // namespace
-
 void SendProgram(int type, int pcSlot, int instrumentSlot) {
     const auto number = static_cast<unsigned char>(instrumentSlot % 100);
     switch (type) {

@@ -5,12 +5,18 @@
 
 #include <functional>
 
+#include "model/GlobalData.h"
+
 // The UI thread's pause between transfer steps and between test notes. Tests replace it.
 using PauseHook = std::function<void(int milliseconds)>;
 extern PauseHook PauseUiThread;
 void DefaultPauseUiThread(int milliseconds);
 
 namespace tolvar_midi {
+
+// Instrument slots of each type and the PC slots that mirror or extend them.
+inline constexpr int InstrumentSlots[3] = {InstrumentSounds, InstrumentMultis, InstrumentDrumMaps};
+inline constexpr int PcSlots[3] = {SoundCount, MultiCount, DrumMapCount};
 
 // Sends PC slot pcSlot of a program type (PageSounds, PageMultis, PageDrums) as the dump of
 // instrument slot instrumentSlot.
