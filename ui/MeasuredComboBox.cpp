@@ -1,0 +1,92 @@
+#include "ui/MeasuredComboBox.h"
+
+#include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QIcon>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <algorithm>
+#include <cmath>
+
+namespace tolvar_ui {
+
+namespace {
+
+// The width of a text's bounding rectangle by font, as a list measures its items.
+int ItemWidth(const QFont& font, const QFontMetrics& fm, const QString& text) {
+    static QHash<QFont, QHash<QString, int>> widths;
+    QHash<QString, int>& inFont = widths[font];
+    const auto found = inFont.constFind(text);
+    if (found != inFont.constEnd()) return *found;
+    const int width = fm.boundingRect(text).width();
+    inFont.insert(text, width);
+    return width;
+}
+
+}  // namespace
+
+MeasuredComboBox::MeasuredComboBox(QWidget* parent) : QComboBox(parent) {}
+
+MeasuredComboBox::Settings MeasuredComboBox::Current() const {
+    return {sizeAdjustPolicy(), iconSize()};
+}
+
+QSize MeasuredComboBox::sizeHint() const {
+    if (!shown || sizeAdjustPolicy() != AdjustToContentsOnFirstShow) return QComboBox::sizeHint();
+    // A changed setting makes QComboBox measure again too.
+    if (hint.isValid() && !(hintSettings == Current())) hint = QSize();
+    if (!hint.isValid()) {
+        hint = Measure();
+        hintSettings = Current();
+    }
+    return hint;
+}
+
+// QComboBox's size hint for a list sized to its contents: the widest item (with its icon),
+// at least the minimum contents length and the placeholder, a line high, in the style's frame.
+QSize MeasuredComboBox::Measure() const {
+    const QFont itemFont = font();
+    const QFontMetrics fm = fontMetrics();
+    const QSize icon = iconSize();
+    bool hasIcon = false;
+    int width = -1;
+    const int items = count();
+    if (items == 0) {
+        width = 7 * fm.horizontalAdvance(QLatin1Char('x'));
+    } else {
+        for (int i = 0; i < items; ++i) {
+            int itemWidth = ItemWidth(itemFont, fm, itemText(i));
+            if (!itemIcon(i).isNull()) {
+                hasIcon = true;
+                itemWidth += icon.width() + 4;
+            }
+            width = std::max(width, itemWidth);
+        }
+    }
+    if (minimumContentsLength() > 0)
+        width = std::max(width, minimumContentsLength() * fm.horizontalAdvance(QLatin1Char('X')) +
+                                    (hasIcon ? icon.width() + 4 : 0));
+    if (!placeholderText().isEmpty())
+        width = std::max(width, fm.boundingRect(placeholderText()).width());
+    int height = std::max(static_cast<int>(std::ceil(QFontMetricsF(fm).height())), 14) + 2;
+    if (hasIcon) height = std::max(height, icon.height() + 2);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(width, height), this);
+}
+
+void MeasuredComboBox::showEvent(QShowEvent* event) {
+    if (!shown) hint = QSize();
+    shown = true;
+    QComboBox::showEvent(event);
+}
+
+void MeasuredComboBox::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) hint = QSize();
+    QComboBox::changeEvent(event);
+}
+
+}  // namespace tolvar_ui
