@@ -35,36 +35,47 @@ MeasuredComboBox::Settings MeasuredComboBox::Current() const {
 }
 
 QSize MeasuredComboBox::sizeHint() const {
-    if (!shown || sizeAdjustPolicy() != AdjustToContentsOnFirstShow) return QComboBox::sizeHint();
+    if (sizeAdjustPolicy() != AdjustToContentsOnFirstShow) return QComboBox::sizeHint();
     // A changed setting makes QComboBox measure again too.
     if (hint.isValid() && !(hintSettings == Current())) hint = QSize();
     if (!hint.isValid()) {
-        hint = Measure();
+        hint = Measure(false);
         hintSettings = Current();
     }
     return hint;
 }
 
-// QComboBox's size hint for a list sized to its contents: the widest item (with its icon),
-// at least the minimum contents length and the placeholder, a line high, in the style's frame.
-QSize MeasuredComboBox::Measure() const {
+QSize MeasuredComboBox::minimumSizeHint() const {
+    if (sizeAdjustPolicy() != AdjustToContentsOnFirstShow) return QComboBox::minimumSizeHint();
+    if (!minHint.isValid()) minHint = Measure(true);
+    return minHint;
+}
+
+// QComboBox's hints for a list sized to its contents: the widest item (with its icon; for the
+// minimum only without a minimum contents length), at least the minimum contents length and
+// the placeholder, a line high, in the style's frame.
+QSize MeasuredComboBox::Measure(bool minimum) const {
     const QFont itemFont = font();
     const QFontMetrics fm = fontMetrics();
     const QSize icon = iconSize();
+    const int items = count();
     bool hasIcon = false;
     int width = -1;
-    const int items = count();
-    if (items == 0) {
-        width = 7 * fm.horizontalAdvance(QLatin1Char('x'));
-    } else {
-        for (int i = 0; i < items; ++i) {
-            int itemWidth = ItemWidth(itemFont, fm, itemText(i));
-            if (!itemIcon(i).isNull()) {
-                hasIcon = true;
-                itemWidth += icon.width() + 4;
+    if (!minimum || minimumContentsLength() == 0) {
+        if (items == 0) {
+            width = 7 * fm.horizontalAdvance(QLatin1Char('x'));
+        } else {
+            for (int i = 0; i < items; ++i) {
+                int itemWidth = ItemWidth(itemFont, fm, itemText(i));
+                if (!itemIcon(i).isNull()) {
+                    hasIcon = true;
+                    itemWidth += icon.width() + 4;
+                }
+                width = std::max(width, itemWidth);
             }
-            width = std::max(width, itemWidth);
         }
+    } else {
+        for (int i = 0; i < items && !hasIcon; ++i) hasIcon = !itemIcon(i).isNull();
     }
     if (minimumContentsLength() > 0)
         width = std::max(width, minimumContentsLength() * fm.horizontalAdvance(QLatin1Char('X')) +
@@ -79,13 +90,16 @@ QSize MeasuredComboBox::Measure() const {
 }
 
 void MeasuredComboBox::showEvent(QShowEvent* event) {
-    if (!shown) hint = QSize();
+    // As QComboBox: the first show measures the size hint again.
+    if (!shown && sizeAdjustPolicy() == AdjustToContentsOnFirstShow) hint = QSize();
     shown = true;
     QComboBox::showEvent(event);
 }
 
 void MeasuredComboBox::changeEvent(QEvent* event) {
+    // As QComboBox: a new style measures both hints again, a new font only the size hint.
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) hint = QSize();
+    if (event->type() == QEvent::StyleChange) minHint = QSize();
     QComboBox::changeEvent(event);
 }
 

@@ -6,8 +6,11 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "ui/MeasuredComboBox.h"
@@ -28,6 +31,8 @@ void SetPointSize(QComboBox& list, double size) {
 // A plain and a measured list, each in a shown window's layout, go through the same steps; at
 // every step both give the same size hints.
 TEST(MeasuredComboBox, HintsMatchAPlainListsAtEveryStep) {
+    // Set on both lists; it outlives them.
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
     const QStringList shortItems{QStringLiteral("Off"), QStringLiteral("On")};
     const QStringList longItems{QStringLiteral("Off"), QStringLiteral("Unisono Voice Stack"),
                                 QStringLiteral("WWWWWWWW")};
@@ -37,8 +42,10 @@ TEST(MeasuredComboBox, HintsMatchAPlainListsAtEveryStep) {
         {"more items before the first show, after a query",
          [&](QComboBox& l) {
              (void)l.sizeHint();
+             (void)l.minimumSizeHint();
              l.addItems(longItems);
          }},
+        {"a larger type before the first show", [](QComboBox& l) { SetPointSize(l, 11); }},
         {"shown", [](QComboBox& l) { l.window()->show(); }},
         {"items after the show", [&](QComboBox& l) { l.addItem(QStringLiteral("A longer item")); }},
         {"items cleared after the show", [](QComboBox& l) { l.clear(); }},
@@ -46,6 +53,8 @@ TEST(MeasuredComboBox, HintsMatchAPlainListsAtEveryStep) {
         {"items in the small type", [&](QComboBox& l) { l.addItems(longItems); }},
         {"large type", [](QComboBox& l) { SetPointSize(l, 14); }},
         {"larger icons", [](QComboBox& l) { l.setIconSize(QSize(40, 40)); }},
+        {"a minimum contents length", [](QComboBox& l) { l.setMinimumContentsLength(30); }},
+        {"a new style", [&](QComboBox& l) { l.setStyle(fusion.get()); }},
         {"sized to its contents always",
          [](QComboBox& l) { l.setSizeAdjustPolicy(QComboBox::AdjustToContents); }},
         {"items while sized to its contents", [](QComboBox& l) { l.addItem(QStringLiteral("X")); }},
