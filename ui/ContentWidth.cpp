@@ -21,10 +21,11 @@ constexpr int ProbeWidth = 200;
 constexpr int ProbeListHeight = 22;
 
 // Text widths by font: the pages hold many lists over the same texts in the same font, and
-// measuring a text (shaping it) costs far more than looking it up.
-int TextWidth(const QFont& font, const QFontMetrics& fm, const QString& text) {
-    static QHash<QFont, QHash<QString, int>> widths;
-    QHash<QString, int>& inFont = widths[font];
+// measuring a text (shaping it) costs far more than looking it up. Fonts are kept by their
+// description: a kept QFont would hold its font engine past the application's end.
+int TextWidth(const QString& fontKey, const QFontMetrics& fm, const QString& text) {
+    static QHash<QString, QHash<QString, int>> widths;
+    QHash<QString, int>& inFont = widths[fontKey];
     const auto found = inFont.constFind(text);
     if (found != inFont.constEnd()) return *found;
     const int width = fm.horizontalAdvance(text);
@@ -33,10 +34,10 @@ int TextWidth(const QFont& font, const QFontMetrics& fm, const QString& text) {
 }
 
 int WidestText(const QWidget* control, const QStringList& texts) {
-    const QFont font = control->font();
+    const QString fontKey = control->font().key();
     const QFontMetrics fm = control->fontMetrics();
     int widest = 0;
-    for (const QString& text : texts) widest = std::max(widest, TextWidth(font, fm, text));
+    for (const QString& text : texts) widest = std::max(widest, TextWidth(fontKey, fm, text));
     return widest;
 }
 

@@ -15,10 +15,11 @@ namespace tolvar_ui {
 
 namespace {
 
-// The width of a text's bounding rectangle by font, as a list measures its items.
-int ItemWidth(const QFont& font, const QFontMetrics& fm, const QString& text) {
-    static QHash<QFont, QHash<QString, int>> widths;
-    QHash<QString, int>& inFont = widths[font];
+// The width of a text's bounding rectangle by font (by its description, see ContentWidth.cpp),
+// as a list measures its items.
+int ItemWidth(const QString& fontKey, const QFontMetrics& fm, const QString& text) {
+    static QHash<QString, QHash<QString, int>> widths;
+    QHash<QString, int>& inFont = widths[fontKey];
     const auto found = inFont.constFind(text);
     if (found != inFont.constEnd()) return *found;
     const int width = fm.boundingRect(text).width();
@@ -55,7 +56,7 @@ QSize MeasuredComboBox::minimumSizeHint() const {
 // minimum only without a minimum contents length), at least the minimum contents length and
 // the placeholder, a line high, in the style's frame.
 QSize MeasuredComboBox::Measure(bool minimum) const {
-    const QFont itemFont = font();
+    const QString fontKey = font().key();
     const QFontMetrics fm = fontMetrics();
     const QSize icon = iconSize();
     const int items = count();
@@ -66,7 +67,7 @@ QSize MeasuredComboBox::Measure(bool minimum) const {
             width = 7 * fm.horizontalAdvance(QLatin1Char('x'));
         } else {
             for (int i = 0; i < items; ++i) {
-                int itemWidth = ItemWidth(itemFont, fm, itemText(i));
+                int itemWidth = ItemWidth(fontKey, fm, itemText(i));
                 if (!itemIcon(i).isNull()) {
                     hasIcon = true;
                     itemWidth += icon.width() + 4;
