@@ -111,8 +111,26 @@ QPixmap DrawProgramIcon(int side) {
     return pm;
 }
 
+QString SplashPictureFile() {
+    return QStringLiteral(":/artwork/splash.png");
+}
+
+QString ProgramIconFile(int side) {
+    return QStringLiteral(":/artwork/icon-%1.png").arg(side);
+}
+
+QPixmap SplashPicture() {
+    QPixmap pm(SplashPictureFile());
+    return pm.isNull() ? DrawSplashPicture() : pm;
+}
+
+QPixmap ProgramIcon(int side) {
+    QPixmap pm(ProgramIconFile(side));
+    return pm.isNull() ? DrawProgramIcon(side) : pm;
+}
+
 QIcon ProgramWindowIcon() {
     QIcon icon;
-    for (int side : {16, 32, 48, 96}) icon.addPixmap(DrawProgramIcon(side));
+    for (int side : ProgramIconSides) icon.addPixmap(ProgramIcon(side));
     return icon;
 }

@@ -8,4 +8,15 @@
 
 QPixmap DrawSplashPicture(const QSize& size = QSize(409, 241));
 QPixmap DrawProgramIcon(int side = 96);
+
+// The splash picture and the program icon at the window icon's sides, painted by the functions
+// above at build time (tools/icons) into the program's resources: reading them costs a
+// fraction of painting them at start-up.
+inline constexpr int ProgramIconSides[] = {16, 32, 48, 96};
+QString SplashPictureFile();
+QString ProgramIconFile(int side);
+
+// The pictures from the resources; painted when the program was built without them.
+QPixmap SplashPicture();
+QPixmap ProgramIcon(int side);
 QIcon ProgramWindowIcon();

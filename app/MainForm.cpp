@@ -101,17 +101,23 @@ int CategoryColumnWidth(QTreeWidget* list) {
 
 // Moves the page's controls onto an area that scrolls when the page is smaller than they need;
 // a page that scrolls already is left as it is.
+// The content of a scrolled page as large as its children's extent.
+void FitScrollContent(QWidget* content) {
+    QRect used;
+    for (QWidget* child : content->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!child->isWindow()) used |= child->geometry();
+    content->setMinimumSize(used.right() + 1, used.bottom() + 1);
+}
+
 void ScrollPage(QWidget* page, const QString& name) {
     if (page->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly)) return;
     auto* content = new QWidget;
     content->setObjectName(name + QStringLiteral("Area"));
-    QRect used;
     for (QWidget* child : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (child->isWindow()) continue;
-        used |= child->geometry();
         child->setParent(content);
     }
-    content->setMinimumSize(used.right() + 1, used.bottom() + 1);
+    FitScrollContent(content);
     auto* scroll = new QScrollArea(page);
     scroll->setObjectName(name + QStringLiteral("Scroll"));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -270,6 +276,14 @@ TForm1::TForm1(QWidget* owner)
     tolvar_midi::RegisterReceiveView(this);
 }
 
+void TForm1::FitPageArea(QWidget* page) {
+    if (auto* scroll = page->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly)) {
+        FitScrollContent(scroll->widget());
+        // The area's size follows its content's minimum size now, not at the next layout pass.
+        scroll->setWidgetResizable(true);
+    }
+}
+
 TForm1::~TForm1() {
     StdModSlots.clear();
     FastModSlots.clear();
@@ -305,8 +319,7 @@ void TForm1::ArrangeWindow() {
         0, std::max(f.lvPrograms->columnWidth(0), header->sectionSizeHint(0)));
     f.lvPrograms->setColumnWidth(ColumnCategory, CategoryColumnWidth(f.lvPrograms));
 
-    // The multi page: columns as wide as values and headings, controllers in one row.
-    tolvar_editor::LayOutStripColumns(MultiStrips, f.gbMulti);
+    // The multi page: controllers in one row (the strips' columns come with the strips).
     FitControllerLists(f.gbMultiControllers);
     ScrollPage(f.TabMulti, QStringLiteral("MultiPage"));
     ScrollPage(f.TabDrums, QStringLiteral("DrumsPage"));

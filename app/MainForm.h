@@ -71,6 +71,9 @@ public:
 
     // ---- Activation refresh: run after the first show and after each of our modal dialogs.
     void FormActivate();
+    // The multi and drum map pages build their controls the first time they show; callers
+    // that need the controls before that build them here (once; later calls do nothing).
+    void BuildPages();
 
     // ---- Program list, bank tabs and row order
     void FillProgramList();
@@ -172,6 +175,10 @@ private:
     // Builds the editor pages and the global group over their widgets and wires their
     // handlers; run once by the constructor.
     void SetUpPages();
+    void BuildMultiPage();
+    void BuildDrumsPage();
+    // A scrolled page's area as large as its content, after the content grew.
+    void FitPageArea(QWidget* page);
     // The parts the window owns; each works on its widgets and the buffer it shows.
     std::unique_ptr<tolvar_editor::SoundPage> soundPage;
     std::unique_ptr<tolvar_editor::MultiPage> multiPage;

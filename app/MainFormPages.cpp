@@ -53,10 +53,12 @@ void TForm1::SetUpPages() {
         return false;
     });
     tolvar_ui::OnEvent(ui->TabMulti, QEvent::Show, [this](QEvent*) {
+        BuildMultiPage();
         TabMultiShow(ui->TabMulti);
         return false;
     });
     tolvar_ui::OnEvent(ui->TabDrums, QEvent::Show, [this](QEvent*) {
+        BuildDrumsPage();
         TabDrumsShow(ui->TabDrums);
         return false;
     });
@@ -76,6 +78,23 @@ void TForm1::SetUpPages() {
                                 [this](QPainter& canvas, int tab, const QRect& rect, bool active) {
                                     ProgramPageDrawTab(canvas, tab, rect, active);
                                 });
+}
+
+void TForm1::BuildPages() {
+    BuildMultiPage();
+    BuildDrumsPage();
+}
+
+void TForm1::BuildMultiPage() {
+    if (multiPage->Built()) return;
+    multiPage->Build();
+    FitPageArea(ui->TabMulti);
+}
+
+void TForm1::BuildDrumsPage() {
+    if (drumsPage->Built()) return;
+    drumsPage->Build();
+    FitPageArea(ui->TabDrums);
 }
 
 bool TForm1::IsFormVisible() const {

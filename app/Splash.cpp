@@ -19,8 +19,8 @@ TFormSplash::TFormSplash(QWidget* owner)
     setFont(text);
     ui->setupUi(this);
     setFixedSize(417, 421);
-    ui->Image1->setPixmap(DrawSplashPicture(ui->Image1->size()));
-    ui->Image2->setPixmap(DrawProgramIcon(96));
+    ui->Image1->setPixmap(SplashPicture());
+    ui->Image2->setPixmap(ProgramIcon(96));
     ui->Image2->setAttribute(Qt::WA_TranslucentBackground);
     ui->lblProductName->setText(QStringLiteral("Tolvar PC Editor"));
     if (QScreen* screen = QGuiApplication::primaryScreen())

@@ -1,7 +1,8 @@
 // Refreshing the multi and drum map pages: the program lists of the 16 strips (320 items each)
 // and 32 drum lines (300 items each) when their page is shown, the pages' maps, and the whole
 // activation refresh after a dialog closes. "Renamed" runs change every program name first, so
-// every list item is rebuilt; the others find the names unchanged.
+// every list item is rebuilt; the others find the names unchanged. The first switch to the
+// multi and to the drum map page, which builds the page, is timed on fresh windows.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -94,6 +95,26 @@ void BM_PaintShownPage(benchmark::State& state) {
     for (auto _ : state) Pages()->repaint();
 }
 
+// The first switch to a page in a window just started: the page's construction, its refresh
+// and its first paint.
+void BM_FirstSwitchAndPaint(benchmark::State& state) {
+    const int page = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto fresh = std::make_unique<TForm1>();
+        fresh->show();
+        fresh->FormActivate();
+        QCoreApplication::processEvents();
+        auto* pages = qobject_cast<QTabWidget*>(tolvar_ui::FindControl(fresh.get(), "ProgramPage"));
+        state.ResumeTiming();
+        pages->setCurrentIndex(page);
+        pages->repaint();
+        state.PauseTiming();
+        fresh.reset();
+        state.ResumeTiming();
+    }
+}
+
 // After a dialog closes, with the multi page shown (every page is refreshed).
 void BM_ActivationRefresh(benchmark::State& state) {
     Pages()->setCurrentIndex(1);
@@ -111,6 +132,7 @@ BENCHMARK(BM_ShowPageAndPaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SwitchPage)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintShownPage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActivationRefresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstSwitchAndPaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -124,6 +146,8 @@ int main(int argc, char** argv) {
     form = std::make_unique<TForm1>();
     form->show();
     form->FormActivate();
+    // The benchmarks below that refresh pages time them built, as after their first show.
+    form->BuildPages();
     QCoreApplication::processEvents();
 
     benchmark::Initialize(&argc, argv);

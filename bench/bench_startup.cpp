@@ -1,9 +1,11 @@
 // Start-up as a user feels it: the real tolvar-editor and a bare Qt window program (titled
 // "QWidget", built with the same flags) are started alternately under a private Xvfb, and each
 // is timed from exec to its window being mapped (an X client watching MapNotify on the root
-// window). Reported: medians, ranges and the ratio of the medians, over TOLVAR_BENCH_ROUNDS
-// rounds (default 12), without and with a JACK server running; also the median time to the
-// editor's first window, its splash.
+// window). Reported: medians, ranges, the ratio of the medians and the median of the rounds'
+// ratios, over TOLVAR_BENCH_ROUNDS rounds (default 12), without and with a JACK server running;
+// also the median times to the editor's first window, its splash, and to its main window's first
+// frame (the first change of the screen's pixels inside the mapped window; the window has no
+// background of its own, so they change when the program paints).
 //
 // TOLVAR_EDITOR and TOLVAR_BARE_WINDOW override the programs (e.g. to time an older build).
 #include <benchmark/benchmark.h>
@@ -135,7 +137,7 @@ public:
     // The time the first window whose title starts with titlePrefix is mapped, and the time
     // the first window of all was.
     bool WaitForMapped(const std::string& titlePrefix, Clock::time_point& mapped,
-                       Clock::time_point& first) {
+                       Clock::time_point& first, xcb_window_t* mappedWindow = nullptr) {
         bool any = false;
         const auto until = Clock::now() + 30s;
         for (;;) {
@@ -159,9 +161,41 @@ public:
             }
             if (isMap && Title(window).rfind(titlePrefix, 0) == 0) {
                 mapped = now;
+                if (mappedWindow) *mappedWindow = window;
                 return true;
             }
         }
+    }
+
+    // The time the screen inside the window first differs from the bare screen, in a small
+    // square near its top left corner (away from the splash in the middle of the screen).
+    bool WaitForPainted(xcb_window_t window, Clock::time_point& painted) {
+        constexpr int Side = 8;
+        xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+            connection, xcb_translate_coordinates(connection, window, Root(), 6, 6), nullptr);
+        if (!at) return false;
+        const int x = at->dst_x, y = at->dst_y;
+        std::free(at);
+        const std::vector<uint8_t> bare = Pixels(x, y, Side, Side, true);
+        const auto until = Clock::now() + 10s;
+        while (Clock::now() < until) {
+            const std::vector<uint8_t> now = Pixels(x, y, Side, Side, false);
+            if (now.empty()) return false;
+            if (now != bare) {
+                painted = Clock::now();
+                return true;
+            }
+            std::this_thread::sleep_for(200us);
+        }
+        return false;
+    }
+
+    // The bare screen's pixels, while no window is mapped.
+    void KeepBareScreen() {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        bareWidth = screen->width_in_pixels;
+        bareHeight = screen->height_in_pixels;
+        bareScreen = Pixels(0, 0, bareWidth, bareHeight, false);
     }
 
     // Drops what earlier programs left in the event queue.
@@ -173,6 +207,35 @@ public:
     std::string display;
 
 private:
+    xcb_window_t Root() const {
+        return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    }
+
+    // A rectangle of the screen's pixels (4 bytes each), now or, with bare, as kept while
+    // nothing was mapped.
+    std::vector<uint8_t> Pixels(int x, int y, int w, int h, bool bare) const {
+        std::vector<uint8_t> out;
+        if (bare) {
+            if (x < 0 || y < 0 || x + w > bareWidth || y + h > bareHeight) return out;
+            for (int row = y; row < y + h; ++row) {
+                const auto from = bareScreen.begin() + (static_cast<long>(row) * bareWidth + x) * 4;
+                out.insert(out.end(), from, from + w * 4);
+            }
+            return out;
+        }
+        xcb_get_image_reply_t* image = xcb_get_image_reply(
+            connection,
+            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, Root(), static_cast<int16_t>(x),
+                          static_cast<int16_t>(y), static_cast<uint16_t>(w),
+                          static_cast<uint16_t>(h), ~0u),
+            nullptr);
+        if (!image) return out;
+        const uint8_t* data = xcb_get_image_data(image);
+        out.assign(data, data + xcb_get_image_data_length(image));
+        std::free(image);
+        return out;
+    }
+
     std::string Title(xcb_window_t window) {
         xcb_get_property_reply_t* reply =
             xcb_get_property_reply(connection,
@@ -188,6 +251,9 @@ private:
 
     pid_t pid = -1;
     xcb_connection_t* connection = nullptr;
+    std::vector<uint8_t> bareScreen;
+    int bareWidth = 0;
+    int bareHeight = 0;
 };
 
 // A private JACK server (dummy backend, sync mode), as the tests use.
@@ -221,19 +287,25 @@ double Median(std::vector<double> v) {
 }
 
 // Starts the program and times exec to the mapping of its window (and of its first window,
-// the editor's splash); -1 on failure.
+// the editor's splash, and to the window's first frame); -1 on failure.
 double TimeToMapped(XServer& x, const std::string& program, const std::string& titlePrefix,
                     const std::map<std::string, std::string>& env, const std::string& dir,
-                    double* firstMs = nullptr) {
+                    double* firstMs = nullptr, double* paintedMs = nullptr) {
     x.Sync();
     const auto start = Clock::now();
     const pid_t pid = Spawn({program}, env, dir);
     if (pid <= 0) return -1;
-    Clock::time_point mapped, first;
-    const bool ok = x.WaitForMapped(titlePrefix, mapped, first);
+    Clock::time_point mapped, first, painted;
+    xcb_window_t window = 0;
+    const bool ok = x.WaitForMapped(titlePrefix, mapped, first, &window);
+    const bool wasPainted = ok && x.WaitForPainted(window, painted);
     Stop(pid);
-    if (firstMs) *firstMs = std::chrono::duration<double, std::milli>(first - start).count();
-    return ok ? std::chrono::duration<double, std::milli>(mapped - start).count() : -1;
+    const auto ms = [start](Clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(t - start).count();
+    };
+    if (firstMs) *firstMs = ms(first);
+    if (paintedMs) *paintedMs = wasPainted ? ms(painted) : -1;
+    return ok ? ms(mapped) : -1;
 }
 
 void RunStartUp(benchmark::State& state, bool withJack) {
@@ -243,6 +315,7 @@ void RunStartUp(benchmark::State& state, bool withJack) {
     std::string error;
     XServer x;
     if (!x.Start(error)) return state.SkipWithError(error.c_str());
+    x.KeepBareScreen();
     JackServer jack;
     if (withJack && !jack.Start(error)) return state.SkipWithError(error.c_str());
 
@@ -257,7 +330,7 @@ void RunStartUp(benchmark::State& state, bool withJack) {
         {"JACK_DEFAULT_SERVER", withJack ? jack.name : "tolvar-bench-no-server"},
         {"LD_PRELOAD", ""}};
 
-    std::vector<double> editorMs, bareMs, firstWindowMs;
+    std::vector<double> editorMs, bareMs, firstWindowMs, firstFrameMs, bareFrameMs, ratios;
     for (auto _ : state) {
         // One untimed start of each fills the caches.
         TimeToMapped(x, editor, "Tolvar PC Editor", env, dir.string());
@@ -267,11 +340,13 @@ void RunStartUp(benchmark::State& state, bool withJack) {
             const bool editorFirst = round % 2 == 0;
             for (int turn = 0; turn < 2; ++turn) {
                 const bool isEditor = (turn == 0) == editorFirst;
-                double firstMs = 0;
+                double firstMs = 0, paintedMs = 0;
                 const double ms = isEditor ? TimeToMapped(x, editor, "Tolvar PC Editor", env,
-                                                          dir.string(), &firstMs)
-                                           : TimeToMapped(x, bare, "QWidget", env, dir.string());
+                                                          dir.string(), &firstMs, &paintedMs)
+                                           : TimeToMapped(x, bare, "QWidget", env, dir.string(),
+                                                          nullptr, &paintedMs);
                 if (isEditor) firstWindowMs.push_back(firstMs);
+                if (paintedMs >= 0) (isEditor ? firstFrameMs : bareFrameMs).push_back(paintedMs);
                 if (ms < 0) {
                     std::filesystem::remove_all(dir);
                     return state.SkipWithError(isEditor ? "editor window never mapped"
@@ -279,6 +354,7 @@ void RunStartUp(benchmark::State& state, bool withJack) {
                 }
                 (isEditor ? editorMs : bareMs).push_back(ms);
             }
+            ratios.push_back(editorMs.back() / bareMs.back());
         }
         state.SetIterationTime(Median(editorMs) / 1000);
     }
@@ -295,6 +371,13 @@ void RunStartUp(benchmark::State& state, bool withJack) {
     state.counters["bare_min_ms"] = *bareMin;
     state.counters["bare_max_ms"] = *bareMax;
     state.counters["ratio"] = Median(editorMs) / Median(bareMs);
+    const auto [ratioMin, ratioMax] = std::minmax_element(ratios.begin(), ratios.end());
+    state.counters["ratio_rounds_median"] = Median(ratios);
+    state.counters["ratio_rounds_min"] = *ratioMin;
+    state.counters["ratio_rounds_max"] = *ratioMax;
+    if (!firstFrameMs.empty())
+        state.counters["editor_first_frame_median_ms"] = Median(firstFrameMs);
+    if (!bareFrameMs.empty()) state.counters["bare_first_frame_median_ms"] = Median(bareFrameMs);
 }
 
 void BM_StartUpToMappedWindowNoJack(benchmark::State& state) {

@@ -160,13 +160,28 @@ namespace tolvar_editor {
 
 MultiPage::MultiPage(QWidget* page, RavadEMulti& buffer, std::vector<TFrameMultiChnStrip*>& strips,
                      std::function<bool()> shown, std::function<void(const QString&)> showError)
-    : name(Child<QLineEdit>(page, "ebMultiName")),
+    : page(page),
+      name(Child<QLineEdit>(page, "ebMultiName")),
       buffer(buffer),
       strips(strips),
       shown(std::move(shown)),
-      showError(std::move(showError)),
-      programs(new ProgramNamesModel(320, page)) {
+      showError(std::move(showError)) {
+    FillComboBox(Child<QComboBox>(page, "cbMultiTempo"), TempoValues, 55);
+    const char* const controllers[] = {"cbMultiControllerW", "cbMultiControllerX",
+                                       "cbMultiControllerY", "cbMultiControllerZ"};
+    for (int i = 0; i < 4; ++i)
+        FillComboBox(Child<QComboBox>(page, controllers[i]), ControllerNames, i);
+    binder = tolvar_ui::ByteBinder(page, MultiRows());
+}
+
+void MultiPage::Build() {
+    if (built) return;
     auto* group = Child<QGroupBox>(page, "gbMulti");
+    // New children of a shown group each show on their own; hidden, the group shows them at
+    // once.
+    const bool wasVisible = group->isVisible();
+    if (wasVisible) group->hide();
+    programs = new ProgramNamesModel(320, page);
     for (int i = 0; i < MultiData::PartCount; ++i) {
         auto* strip = new TFrameMultiChnStrip(group);
         strip->setObjectName(QStringLiteral("FrameMultiChnStrip%1").arg(i + 1));
@@ -177,18 +192,17 @@ MultiPage::MultiPage(QWidget* page, RavadEMulti& buffer, std::vector<TFrameMulti
             ->setText(QStringLiteral("Part %1").arg(i + 1));
         strip->checkProgramChange = [this](TFrameMultiChnStrip* s) { return CheckOneDrumSet(s); };
     }
-    FillComboBox(Child<QComboBox>(page, "cbMultiTempo"), TempoValues, 55);
-    const char* const controllers[] = {"cbMultiControllerW", "cbMultiControllerX",
-                                       "cbMultiControllerY", "cbMultiControllerZ"};
-    for (int i = 0; i < 4; ++i)
-        FillComboBox(Child<QComboBox>(page, controllers[i]), ControllerNames, i);
     for (int i : {0, 4, 8, 12}) strips[static_cast<size_t>(i)]->SetShowPattern(true);
     for (size_t i = 0; i < 4; ++i) strips[i]->SetShowFX1Mix(true);
-    binder = tolvar_ui::ByteBinder(page, MultiRows());
+    // Columns as wide as values and headings.
+    LayOutStripColumns(strips, group);
+    if (wasVisible) group->show();
+    built = true;
+    ToControls();
 }
 
 void MultiPage::ToControls() {
-    if (!shown()) return;
+    if (!built || !shown()) return;
     MidiMsg data;
     buffer.GetData(data);
     name->setText(ShownName(buffer));
@@ -198,6 +212,7 @@ void MultiPage::ToControls() {
 }
 
 void MultiPage::FromControls() {
+    if (!built) return;
     MidiMsg data;
     buffer.GetData(data);
     binder.Collect(data.data());
@@ -225,12 +240,38 @@ void MultiPage::FillProgramNames() {
 
 DrumsPage::DrumsPage(QWidget* page, RavadEDrums& buffer, std::vector<TFrameDrumLine*>& lines,
                      std::function<bool()> shown)
-    : name(Child<QLineEdit>(page, "ebDrumsName")),
+    : page(page),
+      name(Child<QLineEdit>(page, "ebDrumsName")),
       buffer(buffer),
       lines(lines),
-      shown(std::move(shown)),
-      programs(new ProgramNamesModel(300, page)) {
+      shown(std::move(shown)) {
+    // The small type of the sound page, so the effect and arpeggiator controls fit their groups.
+    for (const char* group : {"gbFX1D", "gbFX2D", "gbArpeggiatorD"}) {
+        auto* box = Child<QGroupBox>(page, group);
+        QFont small = box->font();
+        small.setPointSizeF(7.5);
+        box->setFont(small);
+    }
+}
+
+void DrumsPage::Build() {
+    if (built) return;
     auto* panel = Child<QWidget>(page, "DrumLinesPanel");
+    auto* gbFx1 = Child<QGroupBox>(page, "gbFX1D");
+    auto* gbFx2 = Child<QGroupBox>(page, "gbFX2D");
+    auto* gbArp = Child<QGroupBox>(page, "gbArpeggiatorD");
+    auto* pcFx1 = Child<QTabWidget>(page, "pcFX1D");
+    auto* pcFx2 = Child<QTabWidget>(page, "pcFX2D");
+    // New children of shown groups each show on their own; hidden, each group shows them at
+    // once.
+    std::vector<QWidget*> hidden;
+    for (QWidget* group : {panel, static_cast<QWidget*>(gbFx1), static_cast<QWidget*>(gbFx2),
+                           static_cast<QWidget*>(gbArp)})
+        if (group->isVisible()) {
+            group->hide();
+            hidden.push_back(group);
+        }
+    programs = new ProgramNamesModel(300, page);
     for (int i = 0; i < DrumMapData::InstrumentCount; ++i) {
         auto* line = new TFrameDrumLine(panel);
         line->setObjectName(QStringLiteral("FrameDrumLine%1").arg(i + 1));
@@ -238,17 +279,6 @@ DrumsPage::DrumsPage(QWidget* page, RavadEDrums& buffer, std::vector<TFrameDrumL
         line->InitLists(programs);
         line->findChild<QLabel*>(QStringLiteral("lblSound"))
             ->setText(QStringLiteral("Sound %1").arg(i + 1));
-    }
-    auto* gbFx1 = Child<QGroupBox>(page, "gbFX1D");
-    auto* gbFx2 = Child<QGroupBox>(page, "gbFX2D");
-    auto* gbArp = Child<QGroupBox>(page, "gbArpeggiatorD");
-    auto* pcFx1 = Child<QTabWidget>(page, "pcFX1D");
-    auto* pcFx2 = Child<QTabWidget>(page, "pcFX2D");
-    // The small type of the sound page, so the effect and arpeggiator controls fit their groups.
-    for (QGroupBox* group : {gbFx1, gbFx2, gbArp}) {
-        QFont small = group->font();
-        small.setPointSizeF(7.5);
-        group->setFont(small);
     }
     arp = new ArpBlockEditor(gbArp, true);
     fx1 = new FxBlockEditor(gbFx1, pcFx1, DrumsFx1);
@@ -259,10 +289,13 @@ DrumsPage::DrumsPage(QWidget* page, RavadEDrums& buffer, std::vector<TFrameDrumL
     blocks.push_back(EditorAt(arp, DrumMapData::Arp));
     blocks.push_back(EditorAt(fx1, DrumMapData::Fx1));
     blocks.push_back(EditorAt(fx2, DrumMapData::Fx2));
+    for (QWidget* group : hidden) group->show();
+    built = true;
+    ToControls();
 }
 
 void DrumsPage::ToControls() {
-    if (!shown()) return;
+    if (!built || !shown()) return;
     MidiMsg data;
     buffer.GetData(data);
     name->setText(ShownName(buffer));
@@ -270,6 +303,7 @@ void DrumsPage::ToControls() {
 }
 
 void DrumsPage::FromControls() {
+    if (!built) return;
     MidiMsg data;
     buffer.GetData(data);
     CollectBlocks(blocks, data.data());

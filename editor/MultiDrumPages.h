@@ -4,6 +4,12 @@
 //
 // Each refresh works on a copy of the buffer's bytes and each collect starts from that copy,
 // so bytes no control shows keep their values. Refreshes do nothing while shown() is false.
+//
+// The strips, drum lines and the drum page's effect and arpeggiator editors are built by
+// Build(), which the window runs the first time the page shows (or when a caller needs the
+// controls): hidden at start-up, they would cost their construction for nothing. Until then
+// the page's bytes live only in its edit buffer: refreshes, collects and the names refresh do
+// nothing.
 
 #include <QString>
 #include <functional>
@@ -26,10 +32,15 @@ class ProgramNamesModel;
 
 class MultiPage {
 public:
-    // Builds the 16 strips into strips (kept by the window), fills the lists. showError shows
-    // an error message to the user (the drum map rule's).
+    // Fills the page's own lists; the strips come with Build(). showError shows an error
+    // message to the user (the drum map rule's).
     MultiPage(QWidget* page, RavadEMulti& buffer, std::vector<TFrameMultiChnStrip*>& strips,
               std::function<bool()> shown, std::function<void(const QString&)> showError);
+
+    // Builds the 16 strips into strips (kept by the window), lays out their columns under the
+    // headings and shows the buffer; once.
+    void Build();
+    bool Built() const { return built; }
 
     void ToControls();
     void FromControls();
@@ -39,21 +50,27 @@ public:
     int CheckOneDrumSet(TFrameMultiChnStrip* strip);
 
 private:
+    QWidget* page;
     QLineEdit* name;
     RavadEMulti& buffer;
     std::vector<TFrameMultiChnStrip*>& strips;
     std::function<bool()> shown;
     std::function<void(const QString&)> showError;
-    ProgramNamesModel* programs;  // shared by the strips; a child of the page
+    ProgramNamesModel* programs = nullptr;  // shared by the strips; a child of the page
     tolvar_ui::ByteBinder binder;
+    bool built = false;
 };
 
 class DrumsPage {
 public:
-    // Builds the 32 drum lines into lines (kept by the window), the effect and arpeggiator
-    // editors, and lays the page out.
+    // The controls come with Build().
     DrumsPage(QWidget* page, RavadEDrums& buffer, std::vector<TFrameDrumLine*>& lines,
               std::function<bool()> shown);
+
+    // Builds the 32 drum lines into lines (kept by the window), the effect and arpeggiator
+    // editors, lays the page out and shows the buffer; once.
+    void Build();
+    bool Built() const { return built; }
 
     void ToControls();
     void FromControls();
@@ -61,15 +78,17 @@ public:
     void FillProgramNames();
 
 private:
+    QWidget* page;
     QLineEdit* name;
     RavadEDrums& buffer;
     std::vector<TFrameDrumLine*>& lines;
     std::function<bool()> shown;
-    ProgramNamesModel* programs;  // shared by the lines; a child of the page
-    FxBlockEditor* fx1;           // children of the page's groups
-    FxBlockEditor* fx2;
-    ArpBlockEditor* arp;
+    ProgramNamesModel* programs = nullptr;  // shared by the lines; a child of the page
+    FxBlockEditor* fx1 = nullptr;           // children of the page's groups
+    FxBlockEditor* fx2 = nullptr;
+    ArpBlockEditor* arp = nullptr;
     std::vector<PageBlock> blocks;  // the lines, the arpeggiator and the effects
+    bool built = false;
 };
 
 }  // namespace tolvar_editor

@@ -1,7 +1,9 @@
 #include "ui/ContentWidth.h"
 
 #include <QComboBox>
+#include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QStyle>
@@ -13,12 +15,29 @@ namespace tolvar_ui {
 
 namespace {
 
-// Any width works for measuring the frame, arrow and buttons around the field.
+// Any width works for measuring the frame, arrow and buttons around the field; for a list any
+// height too (asking the list its size hint for one would measure all its items).
 constexpr int ProbeWidth = 200;
+constexpr int ProbeListHeight = 22;
 
-int WidestText(const QFontMetrics& fm, const QStringList& texts) {
+// Text widths by font: the pages hold many lists over the same texts in the same font, and
+// measuring a text (shaping it) costs far more than looking it up. Fonts are kept by their
+// description: a kept QFont would hold its font engine past the application's end.
+int TextWidth(const QString& fontKey, const QFontMetrics& fm, const QString& text) {
+    static QHash<QString, QHash<QString, int>> widths;
+    QHash<QString, int>& inFont = widths[fontKey];
+    const auto found = inFont.constFind(text);
+    if (found != inFont.constEnd()) return *found;
+    const int width = fm.horizontalAdvance(text);
+    inFont.insert(text, width);
+    return width;
+}
+
+int WidestText(const QWidget* control, const QStringList& texts) {
+    const QString fontKey = control->font().key();
+    const QFontMetrics fm = control->fontMetrics();
     int widest = 0;
-    for (const QString& text : texts) widest = std::max(widest, fm.horizontalAdvance(text));
+    for (const QString& text : texts) widest = std::max(widest, TextWidth(fontKey, fm, text));
     return widest;
 }
 
@@ -47,7 +66,7 @@ int ListWidthForItems(const QComboBox* list) {
     option.frame = list->hasFrame();
     option.iconSize = list->iconSize();
     option.subControls = QStyle::SC_All;
-    option.rect = QRect(0, 0, ProbeWidth, list->sizeHint().height());
+    option.rect = QRect(0, 0, ProbeWidth, ProbeListHeight);
     const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
                                                       QStyle::SC_ComboBoxEditField, list);
     // The field keeps a pixel of air on either side of its text; a typed-in list's line edit
@@ -58,7 +77,7 @@ int ListWidthForItems(const QComboBox* list) {
         const QMargins contents = edit->contentsMargins();
         fieldChrome = 4 + text.left() + text.right() + contents.left() + contents.right();
     }
-    return WidestText(list->fontMetrics(), items) + fieldChrome + ProbeWidth - field.width();
+    return WidestText(list, items) + fieldChrome + ProbeWidth - field.width();
 }
 
 int SpinWidthForRange(const QSpinBox* spin) {
@@ -81,7 +100,7 @@ int SpinWidthForRange(const QSpinBox* spin) {
         const QMargins contents = edit->contentsMargins();
         editChrome += text.left() + text.right() + contents.left() + contents.right();
     }
-    return WidestText(spin->fontMetrics(), texts) + editChrome + ProbeWidth - field.width();
+    return WidestText(spin, texts) + editChrome + ProbeWidth - field.width();
 }
 
 int NeededWidth(const QWidget* control) {

@@ -138,6 +138,10 @@ TEST_F(MainFormConstruct, InitialStateAndWindow) {
     // Nothing copied yet: nothing to paste.
     EXPECT_FALSE(Named<QAction>(f, "Paste")->isEnabled());
     EXPECT_FALSE(Named<QAction>(f, "PasteBank")->isEnabled());
+    // The multi and drum map pages build their frames when first shown, or when asked to.
+    EXPECT_TRUE(f.DrumLines.empty());
+    EXPECT_TRUE(f.MultiStrips.empty());
+    f.BuildPages();
     EXPECT_EQ(f.DrumLines.size(), 32u);
     EXPECT_EQ(f.MultiStrips.size(), 16u);
     // The modulation matrices' frames, in slot order.

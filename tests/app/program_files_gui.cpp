@@ -201,8 +201,12 @@ TEST_F(ProgramFiles, LoadedSoundBankReachesTheStripAndDrumLineLists) {
     for (int i = 0; i < 100; ++i)
         datas.push_back(SoundData(unsigned(i), "Loaded " + std::to_string(i)));
     fixtures::WriteFile(File("names.qsb"), fixtures::BankFile(0, 0, 100, datas));
+    // The multi page built before the load, the drum map page the first time it shows after.
+    ShowPage(1);
+    ShowPage(0);
     Answer("names.qsb");
     Click("BtnLoadBank");
+    ShowPage(2);
     auto* strip = form->findChild<QWidget*>("FrameMultiChnStrip1");
     auto* line = form->findChild<QWidget*>("FrameDrumLine1");
     ASSERT_TRUE(strip && line);

@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QTest>
 #include <memory>
+#include <vector>
 
 #include "app/About.h"
 #include "app/Artwork.h"
@@ -145,6 +146,36 @@ TEST(ShellArtwork, PicturesHaveTheirSizesAndAreNotBlank) {
     }
     EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);  // rounded corner left transparent
     EXPECT_FALSE(ProgramWindowIcon().isNull());
+}
+
+// The pictures built into the program are today's drawing, pixel for pixel, and the splash
+// and the window icon show them.
+TEST(ShellArtwork, BuiltPicturesAreTheDrawnOnes) {
+    struct Case {
+        QString file;
+        QPixmap drawn;
+    };
+    std::vector<Case> cases{{SplashPictureFile(), DrawSplashPicture()}};
+    for (int side : ProgramIconSides)
+        cases.push_back({ProgramIconFile(side), DrawProgramIcon(side)});
+    const auto pixels = [](const QImage& image) {
+        return image.convertToFormat(QImage::Format_ARGB32);
+    };
+    for (const Case& c : cases) {
+        const QImage built(c.file);
+        ASSERT_FALSE(built.isNull()) << c.file.toStdString();
+        EXPECT_EQ(pixels(built), pixels(c.drawn.toImage())) << c.file.toStdString();
+    }
+
+    TFormSplash splash;
+    EXPECT_EQ(pixels(Child<QLabel>(splash, "Image1")->pixmap().toImage()),
+              pixels(QImage(SplashPictureFile())));
+    EXPECT_EQ(pixels(Child<QLabel>(splash, "Image2")->pixmap().toImage()),
+              pixels(QImage(ProgramIconFile(96))));
+    const QIcon icon = ProgramWindowIcon();
+    for (int side : ProgramIconSides)
+        EXPECT_EQ(pixels(icon.pixmap(side, side).toImage()), pixels(QImage(ProgramIconFile(side))))
+            << side;
 }
 
 class ShellChart : public ::testing::Test {

@@ -29,8 +29,11 @@ protected:
         f.FormActivate();
         return f;
     }
+    // Builds the pages first: the multi and drum map pages build their controls when first
+    // shown.
     template <class W = QWidget>
     W* Named(const QString& name, QWidget* root = nullptr) const {
+        if (form) form->BuildPages();
         QWidget* in = root ? root : form.get();
         auto* w = qobject_cast<W*>(tolvar_ui::FindControl(in, name));
         EXPECT_NE(w, nullptr) << name.toStdString();

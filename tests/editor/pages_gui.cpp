@@ -22,6 +22,8 @@
 #include <string>
 
 #include "app/About.h"
+#include "editor/DrumLine.h"
+#include "editor/MultiChnStrip.h"
 #include "model/ravadEGlobal.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/TestHooks.h"
@@ -185,6 +187,97 @@ TEST_F(Pages, DrumPageControlsWriteTheirBytes) {
     expected[DrumMapData::Arp + ArpBlock::TFactor] = 5;
     expected[DrumMapData::Fx2 + FxBlock::Mix] = 6;
     EXPECT_EQ(f.EditDrums.Data(), expected);
+}
+
+// Clicks a page's tab, as the user switches pages.
+void ClickPageTab(TForm1& f, int page) {
+    QTabBar* bar = f.findChild<QTabWidget*>("ProgramPage")->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(page).center());
+}
+
+TEST_F(Pages, BytesFromBeforeTheFirstShowReachThePagesBuiltThen) {
+    // No control looked up before the clicks: that would build the pages.
+    TForm1& f = ShownForm();
+    const MidiMsg multi = FixtureMulti();
+    const MidiMsg drums = FixtureDrums();
+    f.EditMulti.SetData(multi);
+    f.EditDrums.SetData(drums);
+    // Refreshes, the activation refresh and collects before the pages ever showed keep the
+    // buffers' bytes.
+    f.MultiToControls();
+    f.DrumsToControls();
+    f.FormActivate();
+    f.ControlsToMulti();
+    f.ControlsToDrums();
+    EXPECT_EQ(f.EditMulti.Data(), multi);
+    EXPECT_EQ(f.EditDrums.Data(), drums);
+    EXPECT_TRUE(f.MultiStrips.empty());
+    EXPECT_TRUE(f.DrumLines.empty());
+
+    ClickPageTab(f, PageMultis);
+    ASSERT_EQ(f.MultiStrips.size(), 16u);
+    EXPECT_TRUE(f.DrumLines.empty());
+    for (QWidget* strip : f.MultiStrips) EXPECT_TRUE(strip->isVisible());
+    EXPECT_EQ(f.findChild<QLineEdit*>("ebMultiName")->text(), "Fixture Multi   ");
+    f.ControlsToMulti();  // every control showed its byte, or this would change some
+    EXPECT_EQ(f.EditMulti.Data(), multi);
+
+    ClickPageTab(f, PageDrums);
+    ASSERT_EQ(f.DrumLines.size(), 32u);
+    for (QWidget* line : f.DrumLines) EXPECT_TRUE(line->isVisible());
+    EXPECT_TRUE(f.findChild<QSpinBox*>("udArpOctavesD")->isVisible());
+    EXPECT_TRUE(f.findChild<QSpinBox*>("udFX2DMix")->isVisible());
+    EXPECT_EQ(f.findChild<QTabWidget*>("pcFX2D")->currentIndex(), 8);
+    EXPECT_EQ(f.findChild<QSpinBox*>("udArpOctavesD")->value(), 100);
+    f.ControlsToDrums();
+    EXPECT_EQ(f.EditDrums.Data(), drums);
+}
+
+// Every shown widget's path of object names (class and place where it has none), its geometry
+// and minimum size.
+QStringList ShownGeometry(QWidget* window) {
+    QStringList lines;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible()) continue;
+        QStringList path;
+        for (QWidget* p = w; p && p != window; p = p->parentWidget()) {
+            QString name = p->objectName();
+            if (name.isEmpty())
+                name = QStringLiteral("%1#%2")
+                           .arg(QString::fromLatin1(p->metaObject()->className()))
+                           .arg(p->parentWidget()->children().indexOf(p));
+            path.prepend(name);
+        }
+        const QRect g = w->geometry();
+        lines << QStringLiteral("%1 %2,%3 %4x%5 min %6x%7")
+                     .arg(path.join(QLatin1Char('/')))
+                     .arg(g.x())
+                     .arg(g.y())
+                     .arg(g.width())
+                     .arg(g.height())
+                     .arg(w->minimumWidth())
+                     .arg(w->minimumHeight());
+    }
+    return lines;
+}
+
+TEST_F(Pages, PagesBuiltOnFirstShowLookLikePagesBuiltBefore) {
+    std::vector<QStringList> seen;
+    for (bool buildFirst : {true, false}) {
+        TForm1& f = MakeForm();
+        if (buildFirst) f.BuildPages();
+        f.show();
+        f.FormActivate();
+        QStringList all;
+        for (int page : {PageMultis, PageDrums, PageSounds}) {
+            ClickPageTab(f, page);
+            QCoreApplication::processEvents();
+            all << ShownGeometry(&f);
+        }
+        seen.push_back(all);
+    }
+    EXPECT_GT(seen[0].size(), 1000);
+    EXPECT_EQ(seen[0], seen[1]);
 }
 
 TEST_F(Pages, RefreshWhileHiddenChangesNoControl) {

@@ -322,7 +322,8 @@ TEST_F(SoundPage, DelayLengthListsFollowClockedOnRefreshAndClick) {
     form->SoundToControls();
     EXPECT_FALSE(time->isEnabled());
 
-    // The drum map's second effect has a box and lists of its own.
+    // The drum map's second effect has a box and lists of its own (built with its page).
+    form->BuildPages();
     auto* drumsClocked = Find<QCheckBox>("cbFx2DrDlyClocked");
     auto* drumsTime = Find<QComboBox>("cbFx2DrDlyLengthTime");
     const bool drumsTimeEnabled = drumsTime->isEnabled();

@@ -87,3 +87,40 @@ TEST(ContentWidthEditable, EditableListKeepsItsWidth) {
 }
 
 }  // namespace
+
+namespace {
+
+// Widths measured before are reused only for the same texts in the same font: a list that
+// changes its type or its items measures them again, and one in the type of an earlier
+// measure gets the same width as then.
+TEST(ContentWidthShared, WidthsFollowTheFontAndTheTexts) {
+    QWidget page;
+    QFont small = page.font();
+    small.setPointSizeF(7.5);
+    QFont large = page.font();
+    large.setPointSizeF(14);
+    auto* list = new QComboBox(&page);
+    list->addItems({"Off", "Unisono Voice", "WWWW"});
+    list->setFont(small);
+    const int inSmall = tolvar_ui::ListWidthForItems(list);
+    list->setFont(large);
+    const int inLarge = tolvar_ui::ListWidthForItems(list);
+    EXPECT_GT(inLarge, inSmall);
+
+    // A second list over the same texts, and the first back in the small type.
+    auto* other = new QComboBox(&page);
+    other->addItems({"Off", "Unisono Voice", "WWWW"});
+    other->setFont(large);
+    EXPECT_EQ(tolvar_ui::ListWidthForItems(other), inLarge);
+    list->setFont(small);
+    EXPECT_EQ(tolvar_ui::ListWidthForItems(list), inSmall);
+
+    // A wider text: a wider list, as wide as the text measured afresh needs.
+    list->addItem(QStringLiteral("Unisono Voice Unisono Voice"));
+    const int wider = tolvar_ui::ListWidthForItems(list);
+    EXPECT_EQ(wider - inSmall,
+              QFontMetrics(small).horizontalAdvance(QStringLiteral("Unisono Voice Unisono Voice")) -
+                  QFontMetrics(small).horizontalAdvance(QStringLiteral("Unisono Voice")));
+}
+
+}  // namespace

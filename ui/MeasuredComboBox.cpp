@@ -1,0 +1,107 @@
+#include "ui/MeasuredComboBox.h"
+
+#include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QIcon>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <algorithm>
+#include <cmath>
+
+namespace tolvar_ui {
+
+namespace {
+
+// The width of a text's bounding rectangle by font (by its description, see ContentWidth.cpp),
+// as a list measures its items.
+int ItemWidth(const QString& fontKey, const QFontMetrics& fm, const QString& text) {
+    static QHash<QString, QHash<QString, int>> widths;
+    QHash<QString, int>& inFont = widths[fontKey];
+    const auto found = inFont.constFind(text);
+    if (found != inFont.constEnd()) return *found;
+    const int width = fm.boundingRect(text).width();
+    inFont.insert(text, width);
+    return width;
+}
+
+}  // namespace
+
+MeasuredComboBox::MeasuredComboBox(QWidget* parent) : QComboBox(parent) {}
+
+MeasuredComboBox::Settings MeasuredComboBox::Current() const {
+    return {sizeAdjustPolicy(), iconSize()};
+}
+
+QSize MeasuredComboBox::sizeHint() const {
+    if (sizeAdjustPolicy() != AdjustToContentsOnFirstShow) return QComboBox::sizeHint();
+    // A changed setting makes QComboBox measure again too.
+    if (hint.isValid() && !(hintSettings == Current())) hint = QSize();
+    if (!hint.isValid()) {
+        hint = Measure(false);
+        hintSettings = Current();
+    }
+    return hint;
+}
+
+QSize MeasuredComboBox::minimumSizeHint() const {
+    if (sizeAdjustPolicy() != AdjustToContentsOnFirstShow) return QComboBox::minimumSizeHint();
+    if (!minHint.isValid()) minHint = Measure(true);
+    return minHint;
+}
+
+// QComboBox's hints for a list sized to its contents: the widest item (with its icon; for the
+// minimum only without a minimum contents length), at least the minimum contents length and
+// the placeholder, a line high, in the style's frame.
+QSize MeasuredComboBox::Measure(bool minimum) const {
+    const QString fontKey = font().key();
+    const QFontMetrics fm = fontMetrics();
+    const QSize icon = iconSize();
+    const int items = count();
+    bool hasIcon = false;
+    int width = -1;
+    if (!minimum || minimumContentsLength() == 0) {
+        if (items == 0) {
+            width = 7 * fm.horizontalAdvance(QLatin1Char('x'));
+        } else {
+            for (int i = 0; i < items; ++i) {
+                int itemWidth = ItemWidth(fontKey, fm, itemText(i));
+                if (!itemIcon(i).isNull()) {
+                    hasIcon = true;
+                    itemWidth += icon.width() + 4;
+                }
+                width = std::max(width, itemWidth);
+            }
+        }
+    } else {
+        for (int i = 0; i < items && !hasIcon; ++i) hasIcon = !itemIcon(i).isNull();
+    }
+    if (minimumContentsLength() > 0)
+        width = std::max(width, minimumContentsLength() * fm.horizontalAdvance(QLatin1Char('X')) +
+                                    (hasIcon ? icon.width() + 4 : 0));
+    if (!placeholderText().isEmpty())
+        width = std::max(width, fm.boundingRect(placeholderText()).width());
+    int height = std::max(static_cast<int>(std::ceil(QFontMetricsF(fm).height())), 14) + 2;
+    if (hasIcon) height = std::max(height, icon.height() + 2);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(width, height), this);
+}
+
+void MeasuredComboBox::showEvent(QShowEvent* event) {
+    // As QComboBox: the first show measures the size hint again.
+    if (!shown && sizeAdjustPolicy() == AdjustToContentsOnFirstShow) hint = QSize();
+    shown = true;
+    QComboBox::showEvent(event);
+}
+
+void MeasuredComboBox::changeEvent(QEvent* event) {
+    // As QComboBox: a new style measures both hints again, a new font only the size hint.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) hint = QSize();
+    if (event->type() == QEvent::StyleChange) minHint = QSize();
+    QComboBox::changeEvent(event);
+}
+
+}  // namespace tolvar_ui
