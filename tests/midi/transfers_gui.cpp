@@ -463,15 +463,7 @@ TEST_F(Transfers, RangeReceivePlacesRepeatedAndUnsolicitedDumpsByTheRange) {
         }
         if (dumps.size() == 1 && dumps[0][6] == 6) dumps.push_back(dumps[0]);
     };
-    ShowPage(0);
-    ui.modals.handlers.push_back([&](QDialog& d) {
-        Named<QComboBox>(d, "cbSrcFirst")->setCurrentIndex(5);
-        Named<QComboBox>(d, "cbSrcLast")->setCurrentIndex(8);
-        Named<QComboBox>(d, "cbDestFirst")->setCurrentIndex(312);
-        Named<QPushButton>(d, "BitBtnTransfer")->click();
-        Named<QPushButton>(d, "BitBtnCancel")->click();
-    });
-    Button("BtnGetProgramRange")->click();
+    GetSoundsA006ToA009IntoT013();
     ASSERT_EQ(ports.out().sentCount(), 4u);
     ASSERT_TRUE(ProcessEventsUntil([] { return BulkReceiveState::Active == 0; }, 10000));
     ASSERT_TRUE(ports.in().waitDelivered());
