@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QTabWidget>
 
 #include "app/About.h"
@@ -16,7 +15,7 @@
 #include "editor/ProgramNamesModel.h"
 #include "editor/SetupDialogs.h"
 #include "midi/RangeProgramTransfer.h"
-#include "tests/app/mainform_fixture.h"
+#include "tests/editor/editor_fixture.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/LayoutCheck.h"
 #include "tests/support/TestHooks.h"
@@ -32,33 +31,18 @@ bool FreeTextList(const QComboBox* combo) {
 
 const tolvar_test::LayoutCheckOptions Options{FreeTextList};
 
-void SaveArtifact(QWidget* widget, const QString& fileName) {
-    const QString dir = QStringLiteral(TOLVAR_ARTIFACT_DIR);
-    QDir().mkpath(dir);
-    widget->grab().save(dir + QLatin1Char('/') + fileName);
-}
-
 QString Report(const QStringList& faults) {
     return faults.join(QLatin1Char('\n'));
 }
 
-class LayoutFit : public MainFormFixture {
-protected:
-    void SetUp() override {
-        MainFormFixture::SetUp();
-        ConstructPartClipboard();
-    }
-    void TearDown() override {
-        MainFormFixture::TearDown();
-        DestroyPartClipboard();
-    }
-};
+// The shown window with the part clipboard built, as the editor tests have it.
+using LayoutFit = EditorFixture;
 
 TEST_F(LayoutFit, MainWindowOnEveryPage) {
     TForm1& f = MakeForm();
     f.show();
     f.FormActivate();
-    auto* pages = Named<QTabWidget>(f, "ProgramPage");
+    auto* pages = ::Named<QTabWidget>(f, "ProgramPage");
     const char* names[] = {"main-window-sounds.png", "main-window-multis.png",
                            "main-window-drums.png"};
     QStringList faults;
@@ -66,7 +50,7 @@ TEST_F(LayoutFit, MainWindowOnEveryPage) {
         pages->setCurrentIndex(page);
         f.FormActivate();
         QApplication::processEvents();
-        SaveArtifact(&f, QString::fromLatin1(names[page]));
+        SaveRender(&f, QString::fromLatin1(names[page]));
         faults << tolvar_test::FindLayoutFaultsOnEveryPage(&f, Options);
     }
     faults.removeDuplicates();
@@ -81,7 +65,7 @@ TEST_F(LayoutFit, MainWindowAtItsSmallestSize) {
     f.show();
     f.FormActivate();
     ASSERT_TRUE(ProcessEventsUntil([&] { return f.size() == f.minimumSize(); }));
-    auto* pages = Named<QTabWidget>(f, "ProgramPage");
+    auto* pages = ::Named<QTabWidget>(f, "ProgramPage");
     QStringList faults;
     for (int page = 0; page < pages->count(); ++page) {
         pages->setCurrentIndex(page);
@@ -89,7 +73,7 @@ TEST_F(LayoutFit, MainWindowAtItsSmallestSize) {
         QApplication::processEvents();
         faults << tolvar_test::FindLayoutFaultsOnEveryPage(&f, Options);
     }
-    SaveArtifact(&f, QStringLiteral("main-window-smallest.png"));
+    SaveRender(&f, QStringLiteral("main-window-smallest.png"));
     faults.removeDuplicates();
     faults.removeIf([](const QString& fault) {
         return fault.contains(QLatin1String("/TabSound/")) ||
@@ -105,7 +89,7 @@ TEST_F(LayoutFit, Dialogs) {
     tolvar_ui::ScriptedUi scripted;
     QStringList faults;
     auto check = [&faults](QDialog& d, const char* file) {
-        SaveArtifact(&d, QString::fromLatin1(file));
+        SaveRender(&d, QString::fromLatin1(file));
         for (const QString& fault : tolvar_test::FindLayoutFaultsOnEveryPage(&d, Options))
             faults << QString::fromLatin1(file) + QStringLiteral(": ") + fault;
     };
