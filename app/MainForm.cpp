@@ -99,8 +99,6 @@ int CategoryColumnWidth(QTreeWidget* list) {
     return std::max(CategoryWidth, list->header()->sectionSizeHint(ColumnCategory));
 }
 
-// Moves the page's controls onto an area that scrolls when the page is smaller than they need;
-// a page that scrolls already is left as it is.
 // The content of a scrolled page as large as its children's extent.
 void FitScrollContent(QWidget* content) {
     QRect used;
@@ -109,6 +107,8 @@ void FitScrollContent(QWidget* content) {
     content->setMinimumSize(used.right() + 1, used.bottom() + 1);
 }
 
+// Moves the page's controls onto an area that scrolls when the page is smaller than they need;
+// a page that scrolls already is left as it is.
 void ScrollPage(QWidget* page, const QString& name) {
     if (page->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly)) return;
     auto* content = new QWidget;
@@ -126,49 +126,6 @@ void ScrollPage(QWidget* page, const QString& name) {
     auto* box = new QVBoxLayout(page);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(scroll);
-}
-
-// The four controller lists in one row across their group, in the largest type in which the
-// widest controller name fits.
-void FitControllerLists(QGroupBox* group) {
-    const char* const names[][2] = {{"lblMultiControllerW", "cbMultiControllerW"},
-                                    {"lblMultiControllerX", "cbMultiControllerX"},
-                                    {"lblMultiControllerY", "cbMultiControllerY"},
-                                    {"lblMultiControllerZ", "cbMultiControllerZ"}};
-    constexpr int Gap = 2;
-    constexpr int SlotGap = 6;
-    const int count = int(std::size(names));
-    std::vector<QLabel*> labels;
-    std::vector<QComboBox*> lists;
-    for (const auto& pair : names) {
-        labels.push_back(group->findChild<QLabel*>(QString::fromLatin1(pair[0])));
-        lists.push_back(group->findChild<QComboBox*>(QString::fromLatin1(pair[1])));
-    }
-    int captions = 0;
-    for (QLabel* label : labels) captions += label->sizeHint().width() + Gap;
-    const int room = group->width() - 2 * Margin - (count - 1) * SlotGap - captions;
-    QFont font = lists.front()->font();
-    int need = 0;
-    for (qreal size = font.pointSizeF(); size >= 7.0; size -= 0.5) {
-        font.setPointSizeF(size);
-        for (QComboBox* list : lists) list->setFont(font);
-        need = 0;
-        for (QComboBox* list : lists) need = std::max(need, tolvar_ui::ListWidthForItems(list));
-        if (need * count <= room) break;
-    }
-    const int width = std::max(need, room / count);
-    // Wider than the page when even the smallest type does not fit: the page scrolls.
-    group->resize(
-        std::max(group->width(), 2 * Margin + captions + count * width + (count - 1) * SlotGap),
-        group->height());
-    int x = Margin;
-    for (int i = 0; i < count; ++i) {
-        const int captionWidth = labels[i]->sizeHint().width();
-        labels[i]->setGeometry(x, labels[i]->y(), captionWidth, labels[i]->height());
-        x += captionWidth + Gap;
-        lists[i]->setGeometry(x, lists[i]->y(), width, lists[i]->height());
-        x += width + SlotGap;
-    }
 }
 
 int CompareTexts(const QString& a, const QString& b) {
@@ -319,8 +276,6 @@ void TForm1::ArrangeWindow() {
         0, std::max(f.lvPrograms->columnWidth(0), header->sectionSizeHint(0)));
     f.lvPrograms->setColumnWidth(ColumnCategory, CategoryColumnWidth(f.lvPrograms));
 
-    // The multi page: controllers in one row (the strips' columns come with the strips).
-    FitControllerLists(f.gbMultiControllers);
     ScrollPage(f.TabMulti, QStringLiteral("MultiPage"));
     ScrollPage(f.TabDrums, QStringLiteral("DrumsPage"));
 

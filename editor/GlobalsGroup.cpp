@@ -148,15 +148,12 @@ void GlobalsGroup::LayOut(int maxWidth) {
     grid->addLayout(buttons, 4, 0, 1, 7);
     for (int column : {1, 3, 5}) grid->setColumnStretch(column, 1);
 
-    QFont font = globals->font();
-    for (qreal size = font.pointSizeF(); size >= 7.0; size -= 0.5) {
-        font.setPointSizeF(size);
-        globals->setFont(font);
+    tolvar_ui::ShrinkTypeToFit({globals}, [&] {
         FitFields(globals);
         initGrid->invalidate();
         grid->invalidate();
-        if (grid->sizeHint().width() <= maxWidth) break;
-    }
+        return grid->sizeHint().width() <= maxWidth;
+    });
 }
 
 }  // namespace tolvar_editor

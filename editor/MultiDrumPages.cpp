@@ -149,6 +149,47 @@ W* Child(QWidget* page, const char* name) {
     return w;
 }
 
+// The four controller lists in one row across their group, in the largest type in which the
+// widest controller name fits.
+void FitControllerLists(QGroupBox* group) {
+    const char* const names[][2] = {{"lblMultiControllerW", "cbMultiControllerW"},
+                                    {"lblMultiControllerX", "cbMultiControllerX"},
+                                    {"lblMultiControllerY", "cbMultiControllerY"},
+                                    {"lblMultiControllerZ", "cbMultiControllerZ"}};
+    constexpr int ControllersMargin = 4;
+    constexpr int Gap = 2;
+    constexpr int SlotGap = 6;
+    const int count = int(std::size(names));
+    std::vector<QLabel*> labels;
+    std::vector<QComboBox*> lists;
+    for (const auto& pair : names) {
+        labels.push_back(group->findChild<QLabel*>(QString::fromLatin1(pair[0])));
+        lists.push_back(group->findChild<QComboBox*>(QString::fromLatin1(pair[1])));
+    }
+    int captions = 0;
+    for (QLabel* label : labels) captions += label->sizeHint().width() + Gap;
+    const int room = group->width() - 2 * ControllersMargin - (count - 1) * SlotGap - captions;
+    int need = 0;
+    tolvar_ui::ShrinkTypeToFit({lists.begin(), lists.end()}, [&] {
+        need = 0;
+        for (QComboBox* list : lists) need = std::max(need, tolvar_ui::ListWidthForItems(list));
+        return need * count <= room;
+    });
+    const int width = std::max(need, room / count);
+    // Wider than the page when even the smallest type does not fit: the page scrolls.
+    group->resize(std::max(group->width(), 2 * ControllersMargin + captions + count * width +
+                                               (count - 1) * SlotGap),
+                  group->height());
+    int x = ControllersMargin;
+    for (int i = 0; i < count; ++i) {
+        const int captionWidth = labels[i]->sizeHint().width();
+        labels[i]->setGeometry(x, labels[i]->y(), captionWidth, labels[i]->height());
+        x += captionWidth + Gap;
+        lists[i]->setGeometry(x, lists[i]->y(), width, lists[i]->height());
+        x += width + SlotGap;
+    }
+}
+
 QString ShownName(const RavadEElement& program) {
     const char* name = program.GetName();
     return QString::fromLatin1(name, static_cast<qsizetype>(strnlen(name, ElementNameLength)));
@@ -194,8 +235,9 @@ void MultiPage::Build() {
     }
     for (int i : {0, 4, 8, 12}) strips[static_cast<size_t>(i)]->SetShowPattern(true);
     for (size_t i = 0; i < 4; ++i) strips[i]->SetShowFX1Mix(true);
-    // Columns as wide as values and headings.
+    // Columns as wide as values and headings; the controllers in one row.
     LayOutStripColumns(strips, group);
+    FitControllerLists(Child<QGroupBox>(page, "gbMultiControllers"));
     if (wasVisible) group->show();
     built = true;
     ToControls();

@@ -20,24 +20,12 @@ namespace {
 constexpr int ProbeWidth = 200;
 constexpr int ProbeListHeight = 22;
 
-// Text widths by font: the pages hold many lists over the same texts in the same font, and
-// measuring a text (shaping it) costs far more than looking it up. Fonts are kept by their
-// description: a kept QFont would hold its font engine past the application's end.
-int TextWidth(const QString& fontKey, const QFontMetrics& fm, const QString& text) {
-    static QHash<QString, QHash<QString, int>> widths;
-    QHash<QString, int>& inFont = widths[fontKey];
-    const auto found = inFont.constFind(text);
-    if (found != inFont.constEnd()) return *found;
-    const int width = fm.horizontalAdvance(text);
-    inFont.insert(text, width);
-    return width;
-}
-
 int WidestText(const QWidget* control, const QStringList& texts) {
     const QString fontKey = control->font().key();
     const QFontMetrics fm = control->fontMetrics();
     int widest = 0;
-    for (const QString& text : texts) widest = std::max(widest, TextWidth(fontKey, fm, text));
+    for (const QString& text : texts)
+        widest = std::max(widest, KeptTextWidth(fontKey, fm, text, TextExtent::Advance));
     return widest;
 }
 
@@ -56,6 +44,20 @@ void Fit(QWidget* control, int width) {
 }
 
 }  // namespace
+
+int KeptTextWidth(const QString& fontKey, const QFontMetrics& fm, const QString& text,
+                  TextExtent extent) {
+    // Fonts are kept by their description: a kept QFont would hold its font engine past the
+    // application's end.
+    static QHash<QString, QHash<QString, int>> widths[2];
+    QHash<QString, int>& inFont = widths[extent == TextExtent::Bounds][fontKey];
+    const auto found = inFont.constFind(text);
+    if (found != inFont.constEnd()) return *found;
+    const int width =
+        extent == TextExtent::Bounds ? fm.boundingRect(text).width() : fm.horizontalAdvance(text);
+    inFont.insert(text, width);
+    return width;
+}
 
 int ListWidthForItems(const QComboBox* list) {
     QStringList items;
@@ -107,6 +109,17 @@ int NeededWidth(const QWidget* control) {
     if (auto* list = qobject_cast<const QComboBox*>(control)) return ListWidthForItems(list);
     if (auto* spin = qobject_cast<const QSpinBox*>(control)) return SpinWidthForRange(spin);
     return control->width();
+}
+
+void ShrinkTypeToFit(const std::vector<QWidget*>& widgets, const std::function<bool()>& fits,
+                     qreal smallest) {
+    if (widgets.empty()) return;
+    QFont font = widgets.front()->font();
+    for (qreal size = font.pointSizeF(); size >= smallest; size -= 0.5) {
+        font.setPointSizeF(size);
+        for (QWidget* w : widgets) w->setFont(font);
+        if (fits()) return;
+    }
 }
 
 void FitToContents(QWidget* root) {

@@ -3,11 +3,24 @@
 // shows whole, an up-down wide enough for every value of its range. The dense editor pages give
 // their controls these widths instead of guessed pixel sizes.
 
+#include <QString>
+#include <functional>
+#include <vector>
+
 class QComboBox;
+class QFontMetrics;
 class QSpinBox;
 class QWidget;
 
 namespace tolvar_ui {
+
+// A text's width in a font, measured once per font (fontKey: QFont::key()): the pages hold many
+// lists over the same texts, and measuring a text (shaping it) costs far more than looking it
+// up. Advance: how far the text moves the pen; Bounds: its bounding rectangle, as a list
+// measures its items.
+enum class TextExtent { Advance, Bounds };
+int KeptTextWidth(const QString& fontKey, const QFontMetrics& fm, const QString& text,
+                  TextExtent extent);
 
 // The whole list's width at which its widest item fits the field.
 int ListWidthForItems(const QComboBox* list);
@@ -18,6 +31,12 @@ int SpinWidthForRange(const QSpinBox* spin);
 
 // The width a list or up-down needs (see above); any other widget: its width.
 int NeededWidth(const QWidget* control);
+
+// Sets the type of every widget of widgets a half point smaller at a time, from the first one's
+// size down to smallest, until fits() holds (or smallest is reached): the dense groups take the
+// largest type in which their texts fit.
+void ShrinkTypeToFit(const std::vector<QWidget*>& widgets, const std::function<bool()>& fits,
+                     qreal smallest = 7.0);
 
 // Gives every list that cannot be typed in and every up-down under root (root included) its
 // measured width: exactly, when it had a fixed width; else as its minimum, keeping a larger

@@ -4,30 +4,15 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QIcon>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <algorithm>
 #include <cmath>
 
+#include "ui/ContentWidth.h"
+
 namespace tolvar_ui {
-
-namespace {
-
-// The width of a text's bounding rectangle by font (by its description, see ContentWidth.cpp),
-// as a list measures its items.
-int ItemWidth(const QString& fontKey, const QFontMetrics& fm, const QString& text) {
-    static QHash<QString, QHash<QString, int>> widths;
-    QHash<QString, int>& inFont = widths[fontKey];
-    const auto found = inFont.constFind(text);
-    if (found != inFont.constEnd()) return *found;
-    const int width = fm.boundingRect(text).width();
-    inFont.insert(text, width);
-    return width;
-}
-
-}  // namespace
 
 MeasuredComboBox::MeasuredComboBox(QWidget* parent) : QComboBox(parent) {}
 
@@ -67,7 +52,7 @@ QSize MeasuredComboBox::Measure(bool minimum) const {
             width = 7 * fm.horizontalAdvance(QLatin1Char('x'));
         } else {
             for (int i = 0; i < items; ++i) {
-                int itemWidth = ItemWidth(fontKey, fm, itemText(i));
+                int itemWidth = KeptTextWidth(fontKey, fm, itemText(i), TextExtent::Bounds);
                 if (!itemIcon(i).isNull()) {
                     hasIcon = true;
                     itemWidth += icon.width() + 4;
