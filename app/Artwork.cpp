@@ -3,6 +3,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResource>
+#include <cstring>
 
 namespace {
 
@@ -112,20 +114,69 @@ QPixmap DrawProgramIcon(int side) {
 }
 
 QString SplashPictureFile() {
-    return QStringLiteral(":/artwork/splash.png");
+    return QStringLiteral(":/artwork/splash.pixels");
 }
 
 QString ProgramIconFile(int side) {
-    return QStringLiteral(":/artwork/icon-%1.png").arg(side);
+    return QStringLiteral(":/artwork/icon-%1.pixels").arg(side);
+}
+
+namespace {
+
+// A picture file: this tag, the width and the height (little-endian 32 bits each), then the
+// rows of premultiplied RGBA bytes, top to bottom.
+constexpr char PixelsTag[8] = {'T', 'L', 'V', 'P', 'I', 'X', '0', '1'};
+constexpr int PixelsHeader = 16;
+
+quint32 ReadLe32(const char* p) {
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
+}
+
+void WriteLe32(QByteArray& out, quint32 value) {
+    for (int shift = 0; shift < 32; shift += 8) out.append(char((value >> shift) & 0xFF));
+}
+
+}  // namespace
+
+QByteArray PictureBytes(const QPixmap& picture) {
+    const QImage image = picture.toImage().convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    QByteArray out(PixelsTag, sizeof PixelsTag);
+    WriteLe32(out, quint32(image.width()));
+    WriteLe32(out, quint32(image.height()));
+    for (int y = 0; y < image.height(); ++y)
+        out.append(reinterpret_cast<const char*>(image.constScanLine(y)), image.width() * 4);
+    return out;
+}
+
+QPixmap PictureFromBytes(const QByteArray& bytes) {
+    if (bytes.size() < PixelsHeader || !bytes.startsWith(QByteArray(PixelsTag, sizeof PixelsTag)))
+        return QPixmap();
+    const quint32 width = ReadLe32(bytes.constData() + 8);
+    const quint32 height = ReadLe32(bytes.constData() + 12);
+    if (width == 0 || height == 0 || width > 4096 || height > 4096 ||
+        qsizetype(width) * height * 4 != bytes.size() - PixelsHeader)
+        return QPixmap();
+    QImage image(int(width), int(height), QImage::Format_RGBA8888_Premultiplied);
+    const char* row = bytes.constData() + PixelsHeader;
+    for (int y = 0; y < image.height(); ++y, row += width * 4)
+        std::memcpy(image.scanLine(y), row, width * 4);
+    return QPixmap::fromImage(std::move(image));
+}
+
+QPixmap ReadPicture(const QString& file) {
+    // Uncompressed in the resources: no decoder runs before the splash can show.
+    const QResource resource(file);
+    return PictureFromBytes(resource.isValid() ? resource.uncompressedData() : QByteArray());
 }
 
 QPixmap SplashPicture() {
-    QPixmap pm(SplashPictureFile());
+    QPixmap pm = ReadPicture(SplashPictureFile());
     return pm.isNull() ? DrawSplashPicture() : pm;
 }
 
 QPixmap ProgramIcon(int side) {
-    QPixmap pm(ProgramIconFile(side));
+    QPixmap pm = ReadPicture(ProgramIconFile(side));
     return pm.isNull() ? DrawProgramIcon(side) : pm;
 }
 

@@ -12,6 +12,7 @@
 #include "editor/GlobalsGroup.h"
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
+#include "ui/CompactComboBox.h"
 #include "ui/ContentWidth.h"
 #include "ui/FillComboBox.h"
 
@@ -81,10 +82,13 @@ QWidget* Child(QWidget* group, const char* name) {
 // Fields as wide as their widest text, and no wider unless the group has room to spare.
 void FitFields(QWidget* group) {
     for (QWidget* w : group->findChildren<QWidget*>()) {
-        if (auto* list = qobject_cast<QComboBox*>(w))
-            list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        else if (!qobject_cast<QSpinBox*>(w))
+        if (auto* list = qobject_cast<QComboBox*>(w)) {
+            // A compact list has this size already; Qt's policy would build the popup now.
+            if (!dynamic_cast<tolvar_ui::CompactComboBox*>(list))
+                list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        } else if (!qobject_cast<QSpinBox*>(w)) {
             continue;
+        }
         w->setMinimumWidth(tolvar_ui::NeededWidth(w));
     }
 }

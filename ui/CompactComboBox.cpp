@@ -1,5 +1,6 @@
 #include "ui/CompactComboBox.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QStyle>
@@ -34,6 +35,20 @@ QSize CompactComboBox::sizeHint() const {
 
 QSize CompactComboBox::minimumSizeHint() const {
     return sizeHint();
+}
+
+void CompactComboBox::changeEvent(QEvent* event) {
+    if (TakesFontWithoutPopup(*this, *event))
+        QWidget::changeEvent(event);  // the hints above follow the font by themselves
+    else
+        QComboBox::changeEvent(event);
+}
+
+bool TakesFontWithoutPopup(const QComboBox& list, const QEvent& event) {
+    if (event.type() != QEvent::FontChange || list.isEditable()) return false;
+    for (const QObject* child : list.children())
+        if (child->isWidgetType() && static_cast<const QWidget*>(child)->isWindow()) return false;
+    return true;
 }
 
 }  // namespace tolvar_ui

@@ -1,15 +1,34 @@
 #include "ui/ContentWidth.h"
 
+#include "ui/SharedListItems.h"
+
 #include <QComboBox>
 #include <QFont>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QLineEdit>
+#include <QMargins>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionSpinBox>
+#include <QThread>
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace tolvar_ui {
 
@@ -20,13 +39,105 @@ namespace {
 constexpr int ProbeWidth = 200;
 constexpr int ProbeListHeight = 22;
 
-int WidestText(const QWidget* control, const QStringList& texts) {
-    const QString fontKey = control->font().key();
-    const QFontMetrics fm = control->fontMetrics();
-    int widest = 0;
-    for (const QString& text : texts)
-        widest = std::max(widest, KeptTextWidth(fontKey, fm, text, TextExtent::Advance));
-    return widest;
+int WidestText(const QWidget* control, const QStringList& texts, const QString& fontKey) {
+    return std::max(0, WidestKeptText(fontKey, control->fontMetrics(), texts, TextExtent::Advance));
+}
+
+// What a control's style puts around its text field, by all the control's style depends on:
+// the pages hold hundreds of controls of a few kinds.
+struct ChromeKey {
+    const QStyle* style;
+    QString fontKey;
+    int kind;
+    bool editable;
+    bool frame;
+    bool enabled;
+    int direction;
+    int iconWidth;
+    int iconHeight;
+    QMargins text;
+    QMargins contents;
+    bool operator<(const ChromeKey& o) const {
+        const auto tie = [](const ChromeKey& k) {
+            return std::make_tuple(k.style, k.fontKey, k.kind, k.editable, k.frame, k.enabled,
+                                   k.direction, k.iconWidth, k.iconHeight, k.text.left(),
+                                   k.text.right(), k.contents.left(), k.contents.right());
+        };
+        return tie(*this) < tie(o);
+    }
+};
+
+int KeptChrome(const ChromeKey& key, const std::function<int()>& measure) {
+    // Only the UI thread measures controls.
+    static std::map<ChromeKey, int> chromes;
+    const auto found = chromes.find(key);
+    if (found != chromes.end()) return found->second;
+    const int chrome = measure();
+    chromes.emplace(key, chrome);
+    return chrome;
+}
+
+using WidthCache = QHash<QString, int>;
+
+// The advances of the Latin-1 characters in one font, unkerned; NaN: not looked up yet.
+struct CharAdvances {
+    std::array<qreal, 256> advance;
+    qreal pairSlack = 0;  // the most kerning may widen a text per pair of characters
+    qreal inkSlack = 0;   // the most a text's ink may reach beyond its advance
+    CharAdvances() { advance.fill(std::numeric_limits<qreal>::quiet_NaN()); }
+};
+
+// What is known of each font (by its description: a kept QFont would hold its font engine past
+// the application's end), shared by the UI thread and the measuring-ahead thread: the maps are
+// node-based, so an entry stays where it is while other fonts are added.
+struct FontKnowledge {
+    WidthCache widths[2];                            // by TextExtent
+    QHash<const QStringList*, int> widestShared[2];  // shared item texts that never change
+    CharAdvances advances;
+    bool slackSet = false;
+};
+
+std::mutex knowledgeLock;
+
+FontKnowledge& KnowledgeOf(const QString& fontKey, const QFontMetrics& fm) {
+    static std::unordered_map<QString, FontKnowledge> fonts;
+    FontKnowledge& font = fonts[fontKey];
+    if (!font.slackSet) {
+        // Generous: kerning, ligatures and rounding change a text's width by a small part of
+        // the type size per pair, and glyphs overhang their advance by less than this.
+        const qreal size = QFontMetricsF(fm).height();
+        font.advances.pairSlack = 0.1 * size;
+        font.advances.inkSlack = 0.5 * size + 2;
+        font.slackSet = true;
+    }
+    return font;
+}
+
+WidthCache& WidthsIn(FontKnowledge& font, TextExtent extent) {
+    return font.widths[extent == TextExtent::Bounds];
+}
+
+int MeasureText(const QFontMetrics& fm, const QString& text, TextExtent extent) {
+    return extent == TextExtent::Bounds ? fm.boundingRect(text).width()
+                                        : fm.horizontalAdvance(text);
+}
+
+// At least the width the text measures (kerning may widen it by the bound allowed for), or -1
+// where the text has characters no sum of advances can stand for.
+qreal UpperBound(CharAdvances& advances, const QFontMetrics& fm, const QString& text,
+                 TextExtent extent) {
+    qreal sum = 0;
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        // Control characters (a tab), and characters that may shape with their neighbours.
+        if (code < 0x20 || (code >= 0x7F && code < 0xA0) || code > 0xFF) return -1;
+        qreal& advance = advances.advance[code];
+        if (std::isnan(advance)) advance = QFontMetricsF(fm).horizontalAdvance(c);
+        sum += advance;
+    }
+    sum += 1 + advances.pairSlack * std::max<qsizetype>(0, text.size() - 1);
+    if (extent == TextExtent::Bounds) sum += advances.inkSlack;
+    return sum;
 }
 
 // A control of a fixed width gets exactly the measured one. Any other keeps its width if that is
@@ -47,62 +158,238 @@ void Fit(QWidget* control, int width) {
 
 int KeptTextWidth(const QString& fontKey, const QFontMetrics& fm, const QString& text,
                   TextExtent extent) {
-    // Fonts are kept by their description: a kept QFont would hold its font engine past the
-    // application's end.
-    static QHash<QString, QHash<QString, int>> widths[2];
-    QHash<QString, int>& inFont = widths[extent == TextExtent::Bounds][fontKey];
-    const auto found = inFont.constFind(text);
-    if (found != inFont.constEnd()) return *found;
-    const int width =
-        extent == TextExtent::Bounds ? fm.boundingRect(text).width() : fm.horizontalAdvance(text);
-    inFont.insert(text, width);
+    {
+        const std::lock_guard<std::mutex> hold(knowledgeLock);
+        const WidthCache& inFont = WidthsIn(KnowledgeOf(fontKey, fm), extent);
+        const auto found = inFont.constFind(text);
+        if (found != inFont.constEnd()) return *found;
+    }
+    // Measured outside the lock: the other thread measures meanwhile.
+    const int width = MeasureText(fm, text, extent);
+    const std::lock_guard<std::mutex> hold(knowledgeLock);
+    WidthsIn(KnowledgeOf(fontKey, fm), extent).insert(text, width);
     return width;
 }
 
-int ListWidthForItems(const QComboBox* list) {
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
-    QStyleOptionComboBox option;
-    option.initFrom(list);
-    option.editable = list->isEditable();
-    option.frame = list->hasFrame();
-    option.iconSize = list->iconSize();
-    option.subControls = QStyle::SC_All;
-    option.rect = QRect(0, 0, ProbeWidth, ProbeListHeight);
-    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                      QStyle::SC_ComboBoxEditField, list);
-    // The field keeps a pixel of air on either side of its text; a typed-in list's line edit
-    // keeps its margins and two pixels either side for the cursor.
-    int fieldChrome = 2;
-    if (const QLineEdit* edit = list->isEditable() ? list->lineEdit() : nullptr) {
-        const QMargins text = edit->textMargins();
-        const QMargins contents = edit->contentsMargins();
-        fieldChrome = 4 + text.left() + text.right() + contents.left() + contents.right();
+int WidestKeptText(const QString& fontKey, const QFontMetrics& fm, const QStringList& texts,
+                   TextExtent extent) {
+    // Widths known already, and for the rest a bound from their characters' advances.
+    int widest = -1;
+    std::vector<std::pair<qreal, const QString*>> unknown;
+    {
+        const std::lock_guard<std::mutex> hold(knowledgeLock);
+        FontKnowledge& font = KnowledgeOf(fontKey, fm);
+        const WidthCache& inFont = WidthsIn(font, extent);
+        for (const QString& text : texts) {
+            const auto found = inFont.constFind(text);
+            if (found != inFont.constEnd())
+                widest = std::max(widest, *found);
+            else
+                unknown.emplace_back(UpperBound(font.advances, fm, text, extent), &text);
+        }
     }
-    return WidestText(list, items) + fieldChrome + ProbeWidth - field.width();
+    // Widest bound first: a text whose bound is below the widest width measured cannot be
+    // the widest, and needs no measuring.
+    std::sort(unknown.begin(), unknown.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [bound, text] : unknown) {
+        if (bound >= 0 && bound < widest) continue;
+        widest = std::max(widest, KeptTextWidth(fontKey, fm, *text, extent));
+    }
+    return widest;
+}
+
+namespace {
+
+// Lists filled while the window is built are measured ahead on a thread of their own, while
+// the UI thread goes on building; the pages then find their widths known.
+class MeasuringAhead {
+public:
+    void Begin() {
+        const std::lock_guard<std::mutex> hold(lock);
+        if (worker) return;
+        closed = false;
+        worker.reset(QThread::create([this] { Run(); }));
+        worker->start();
+    }
+
+    void Add(const QFont& font, const QStringList& texts) {
+        const std::lock_guard<std::mutex> hold(lock);
+        if (!worker || closed) return;
+        // The thread builds its own font from the description: a QFont shared between threads
+        // would share its font engine cache.
+        const QString key = font.key();
+        if (!queued.insert({key, texts.constData()}).second) return;
+        // The advances first: the pages fit their lists to them before the lists' size hints
+        // need the bounds.
+        advances.push_back({key, font.toString(), texts});
+        bounds.push_back(advances.back());
+        wake.notify_one();
+    }
+
+    void End() {
+        std::unique_ptr<QThread> done;
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            closed = true;
+            advances.clear();  // what is left is measured when it is needed
+            bounds.clear();
+            queued.clear();
+            done = std::move(worker);
+            wake.notify_one();
+        }
+        if (done) done->wait();
+    }
+
+    ~MeasuringAhead() { End(); }
+
+private:
+    struct Item {
+        QString key;
+        QString font;
+        QStringList texts;
+    };
+
+    void Run() {
+        for (;;) {
+            Item item;
+            TextExtent extent = TextExtent::Advance;
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                wake.wait(hold, [this] { return closed || !advances.empty() || !bounds.empty(); });
+                if (closed) return;
+                std::deque<Item>& next = advances.empty() ? bounds : advances;
+                if (&next == &bounds) extent = TextExtent::Bounds;
+                item = std::move(next.front());
+                next.pop_front();
+            }
+            QFont font;
+            if (!font.fromString(item.font) || font.key() != item.key) continue;
+            WidestKeptText(item.key, QFontMetrics(font), item.texts, extent);
+        }
+    }
+
+    std::mutex lock;
+    std::condition_variable wake;
+    std::unique_ptr<QThread> worker;
+    bool closed = false;
+    std::deque<Item> advances;  // texts to measure by their advance, then by their bounds
+    std::deque<Item> bounds;
+    std::set<std::pair<QString, const QString*>> queued;
+};
+
+MeasuringAhead& Ahead() {
+    static MeasuringAhead ahead;
+    return ahead;
+}
+
+}  // namespace
+
+void BeginMeasuringAhead() {
+    Ahead().Begin();
+}
+
+void MeasureAhead(const QFont& font, const QStringList& texts) {
+    Ahead().Add(font, texts);
+}
+
+void EndMeasuringAhead() {
+    Ahead().End();
+}
+
+int WidestItemText(const QComboBox* list, TextExtent extent) {
+    return WidestItemText(list, extent, list->font().key());
+}
+
+int WidestItemText(const QComboBox* list, TextExtent extent, const QString& fontKey) {
+    const QFontMetrics fm = list->fontMetrics();
+    const QStringList* shared = SharedTexts(list);
+    if (!shared) {
+        QStringList items;
+        items.reserve(list->count());
+        for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
+        return WidestKeptText(fontKey, fm, items, extent);
+    }
+    {
+        const std::lock_guard<std::mutex> hold(knowledgeLock);
+        const auto& known = KnowledgeOf(fontKey, fm).widestShared[extent == TextExtent::Bounds];
+        const auto found = known.constFind(shared);
+        if (found != known.constEnd()) return *found;
+    }
+    const int widest = WidestKeptText(fontKey, fm, *shared, extent);
+    const std::lock_guard<std::mutex> hold(knowledgeLock);
+    KnowledgeOf(fontKey, fm).widestShared[extent == TextExtent::Bounds].insert(shared, widest);
+    return widest;
+}
+
+int ListWidthForItems(const QComboBox* list) {
+    const QLineEdit* edit = list->isEditable() ? list->lineEdit() : nullptr;
+    const QString fontKey = list->font().key();
+    const ChromeKey key{list->style(),
+                        fontKey,
+                        0,
+                        list->isEditable(),
+                        list->hasFrame(),
+                        list->isEnabled(),
+                        list->layoutDirection(),
+                        list->iconSize().width(),
+                        list->iconSize().height(),
+                        edit ? edit->textMargins() : QMargins(),
+                        edit ? edit->contentsMargins() : QMargins()};
+    const int chrome = KeptChrome(key, [&] {
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        option.editable = list->isEditable();
+        option.frame = list->hasFrame();
+        option.iconSize = list->iconSize();
+        option.subControls = QStyle::SC_All;
+        option.rect = QRect(0, 0, ProbeWidth, ProbeListHeight);
+        const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                          QStyle::SC_ComboBoxEditField, list);
+        // The field keeps a pixel of air on either side of its text; a typed-in list's line
+        // edit keeps its margins and two pixels either side for the cursor.
+        int fieldChrome = 2;
+        if (edit)
+            fieldChrome =
+                4 + key.text.left() + key.text.right() + key.contents.left() + key.contents.right();
+        return fieldChrome + ProbeWidth - field.width();
+    });
+    return std::max(0, WidestItemText(list, TextExtent::Advance, fontKey)) + chrome;
 }
 
 int SpinWidthForRange(const QSpinBox* spin) {
     QStringList texts{spin->prefix() + QString::number(spin->minimum()) + spin->suffix(),
                       spin->prefix() + QString::number(spin->maximum()) + spin->suffix()};
     if (!spin->specialValueText().isEmpty()) texts << spin->specialValueText();
-    QStyleOptionSpinBox option;
-    option.initFrom(spin);
-    option.frame = spin->hasFrame();
-    option.buttonSymbols = spin->buttonSymbols();
-    option.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField |
-                         QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
-    option.rect = QRect(0, 0, ProbeWidth, spin->sizeHint().height());
-    const QRect field = spin->style()->subControlRect(QStyle::CC_SpinBox, &option,
-                                                      QStyle::SC_SpinBoxEditField, spin);
-    // The edit field inside: its margins, and the two pixels a line edit keeps either side.
-    int editChrome = 4;
-    if (const auto* edit = spin->findChild<QLineEdit*>()) {
-        const QMargins text = edit->textMargins();
-        const QMargins contents = edit->contentsMargins();
-        editChrome += text.left() + text.right() + contents.left() + contents.right();
-    }
-    return WidestText(spin, texts) + editChrome + ProbeWidth - field.width();
+    const auto* edit = spin->findChild<QLineEdit*>();
+    const QString fontKey = spin->font().key();
+    const ChromeKey key{spin->style(),
+                        fontKey,
+                        1 + int(spin->buttonSymbols()),
+                        false,
+                        spin->hasFrame(),
+                        spin->isEnabled(),
+                        spin->layoutDirection(),
+                        0,
+                        0,
+                        edit ? edit->textMargins() : QMargins(),
+                        edit ? edit->contentsMargins() : QMargins()};
+    const int chrome = KeptChrome(key, [&] {
+        QStyleOptionSpinBox option;
+        option.initFrom(spin);
+        option.frame = spin->hasFrame();
+        option.buttonSymbols = spin->buttonSymbols();
+        option.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField |
+                             QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+        option.rect = QRect(0, 0, ProbeWidth, spin->sizeHint().height());
+        const QRect field = spin->style()->subControlRect(QStyle::CC_SpinBox, &option,
+                                                          QStyle::SC_SpinBoxEditField, spin);
+        // The edit field inside: its margins, and the two pixels a line edit keeps either side.
+        const int editChrome =
+            4 + key.text.left() + key.text.right() + key.contents.left() + key.contents.right();
+        return editChrome + ProbeWidth - field.width();
+    });
+    return WidestText(spin, texts, fontKey) + chrome;
 }
 
 int NeededWidth(const QWidget* control) {
@@ -115,11 +402,30 @@ void ShrinkTypeToFit(const std::vector<QWidget*>& widgets, const std::function<b
                      qreal smallest) {
     if (widgets.empty()) return;
     QFont font = widgets.front()->font();
-    for (qreal size = font.pointSizeF(); size >= smallest; size -= 0.5) {
-        font.setPointSizeF(size);
+    const qreal largest = font.pointSizeF();
+    if (largest < smallest) return;
+    // Sizes largest - 0.5 * step for step 0..last; a smaller type needs less room, so the
+    // steps that fit come after those that don't, and halving finds the first one that fits
+    // in a few tries instead of a try a step (each try sets the type and lays the group out).
+    const int last = static_cast<int>((largest - smallest) / 0.5 + 1e-6);
+    int tried = -1;
+    auto tryStep = [&](int step) {
+        font.setPointSizeF(largest - 0.5 * step);
         for (QWidget* w : widgets) w->setFont(font);
-        if (fits()) return;
+        tried = step;
+        return fits();
+    };
+    int low = 0;
+    int high = last;  // none fits: the smallest step
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (tryStep(middle))
+            high = middle;
+        else
+            low = middle + 1;
     }
+    // fits() lays out for the size it tried last; that must be the chosen one.
+    if (tried != low) tryStep(low);
 }
 
 void FitToContents(QWidget* root) {

@@ -4,10 +4,12 @@
 // their controls these widths instead of guessed pixel sizes.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
 class QComboBox;
+class QFont;
 class QFontMetrics;
 class QSpinBox;
 class QWidget;
@@ -22,6 +24,25 @@ enum class TextExtent { Advance, Bounds };
 int KeptTextWidth(const QString& fontKey, const QFontMetrics& fm, const QString& text,
                   TextExtent extent);
 
+// The largest KeptTextWidth of texts (-1 for none). Only the texts that may be the widest are
+// measured: one whose characters' advances, with room for kerning, stay below a width measured
+// already is passed over.
+int WidestKeptText(const QString& fontKey, const QFontMetrics& fm, const QStringList& texts,
+                   TextExtent extent);
+
+// While the main window is built: the texts of lists filled meanwhile (MeasureAhead, called
+// where lists are filled; a no-op at other times) are measured on a thread of its own, so that
+// the widths are known when the window lays out. End waits for the text being measured, drops
+// the rest and ends the thread.
+void BeginMeasuringAhead();
+void MeasureAhead(const QFont& font, const QStringList& texts);
+void EndMeasuringAhead();
+
+// The widest of the list's item texts (-1 for none), as WidestKeptText measures them; for a
+// list over a shared table model, known after the first list over it in the font.
+int WidestItemText(const QComboBox* list, TextExtent extent);
+int WidestItemText(const QComboBox* list, TextExtent extent, const QString& fontKey);
+
 // The whole list's width at which its widest item fits the field.
 int ListWidthForItems(const QComboBox* list);
 
@@ -32,9 +53,10 @@ int SpinWidthForRange(const QSpinBox* spin);
 // The width a list or up-down needs (see above); any other widget: its width.
 int NeededWidth(const QWidget* control);
 
-// Sets the type of every widget of widgets a half point smaller at a time, from the first one's
-// size down to smallest, until fits() holds (or smallest is reached): the dense groups take the
-// largest type in which their texts fit.
+// Sets the type of every widget of widgets to the largest size, in half points from the first
+// one's size down to smallest, at which fits() holds (smallest if none does): the dense groups
+// take the largest type in which their texts fit. fits() must hold at every size below one at
+// which it holds; it runs last at the size chosen, so what it lays out stays.
 void ShrinkTypeToFit(const std::vector<QWidget*>& widgets, const std::function<bool()>& fits,
                      qreal smallest = 7.0);
 

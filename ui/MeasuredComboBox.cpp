@@ -5,12 +5,15 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QIcon>
+#include <QStringList>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <algorithm>
 #include <cmath>
 
+#include "ui/CompactComboBox.h"
 #include "ui/ContentWidth.h"
+#include "ui/SharedListItems.h"
 
 namespace tolvar_ui {
 
@@ -21,6 +24,9 @@ MeasuredComboBox::Settings MeasuredComboBox::Current() const {
 }
 
 QSize MeasuredComboBox::sizeHint() const {
+    // Sized by its minimum contents length: no item is measured, and QComboBox would measure
+    // afresh after each change of what it depends on.
+    if (sizeAdjustPolicy() == AdjustToMinimumContentsLengthWithIcon) return Measure(false);
     if (sizeAdjustPolicy() != AdjustToContentsOnFirstShow) return QComboBox::sizeHint();
     // A changed setting makes QComboBox measure again too.
     if (hint.isValid() && !(hintSettings == Current())) hint = QSize();
@@ -45,20 +51,30 @@ QSize MeasuredComboBox::Measure(bool minimum) const {
     const QFontMetrics fm = fontMetrics();
     const QSize icon = iconSize();
     const int items = count();
-    bool hasIcon = false;
+    bool hasIcon = sizeAdjustPolicy() == AdjustToMinimumContentsLengthWithIcon;
     int width = -1;
-    if (!minimum || minimumContentsLength() == 0) {
+    if (hasIcon) {
+        // Only the minimum contents length counts, with room for an icon.
+    } else if (!minimum || minimumContentsLength() == 0) {
         if (items == 0) {
             width = 7 * fm.horizontalAdvance(QLatin1Char('x'));
+        } else if (SharedTexts(this)) {
+            width = WidestItemText(this, TextExtent::Bounds, fontKey);  // texts only, no icons
         } else {
+            // Items with an icon are measured one by one; the others are only compared.
+            QStringList texts;
+            texts.reserve(items);
             for (int i = 0; i < items; ++i) {
-                int itemWidth = KeptTextWidth(fontKey, fm, itemText(i), TextExtent::Bounds);
-                if (!itemIcon(i).isNull()) {
-                    hasIcon = true;
-                    itemWidth += icon.width() + 4;
+                if (itemIcon(i).isNull()) {
+                    texts << itemText(i);
+                    continue;
                 }
-                width = std::max(width, itemWidth);
+                hasIcon = true;
+                width =
+                    std::max(width, KeptTextWidth(fontKey, fm, itemText(i), TextExtent::Bounds) +
+                                        icon.width() + 4);
             }
+            width = std::max(width, WidestKeptText(fontKey, fm, texts, TextExtent::Bounds));
         }
     } else {
         for (int i = 0; i < items && !hasIcon; ++i) hasIcon = !itemIcon(i).isNull();
@@ -86,7 +102,14 @@ void MeasuredComboBox::changeEvent(QEvent* event) {
     // As QComboBox: a new style measures both hints again, a new font only the size hint.
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) hint = QSize();
     if (event->type() == QEvent::StyleChange) minHint = QSize();
-    QComboBox::changeEvent(event);
+    // The size hint of these policies is this class's own, measured again after a new font.
+    const SizeAdjustPolicy policy = sizeAdjustPolicy();
+    if ((policy == AdjustToContentsOnFirstShow ||
+         policy == AdjustToMinimumContentsLengthWithIcon) &&
+        TakesFontWithoutPopup(*this, *event))
+        QWidget::changeEvent(event);
+    else
+        QComboBox::changeEvent(event);
 }
 
 }  // namespace tolvar_ui

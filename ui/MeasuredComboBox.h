@@ -4,8 +4,9 @@
 // same texts, and Qt measures every item of every list for each size hint, and again when the
 // window first shows. Its size hints are QComboBox's, computed as QComboBox computes them and
 // at the same moments (the first query, then again after a change of style; the size hint
-// also after a change of font, size policy or icon size and after the first show). Lists of
-// other size policies are QComboBox's throughout.
+// also after a change of font, size policy or icon size and after the first show). A list sized
+// to its minimum contents length with an icon gets the size hint QComboBox would measure, from
+// its current settings. Lists of other size policies are QComboBox's throughout.
 //
 // No Q_OBJECT: the list keeps QComboBox's class name and meta object.
 

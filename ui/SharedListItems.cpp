@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/ContentWidth.h"
+
 namespace tolvar_ui {
 
 namespace {
@@ -18,6 +20,8 @@ class ReadOnlyTextsModel : public QAbstractListModel {
 public:
     ReadOnlyTextsModel(QStringList textsIn, QObject* parent)
         : QAbstractListModel(parent), texts(std::move(textsIn)) {}
+
+    const QStringList& Texts() const { return texts; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
         return parent.isValid() ? 0 : static_cast<int>(texts.size());
@@ -82,6 +86,12 @@ QAbstractItemModel* SharedTableModel(const ValueNameTable& table, int count) {
     return model;
 }
 
+const QStringList* SharedTexts(const QComboBox* list) {
+    const auto* model = dynamic_cast<const ReadOnlyTextsModel*>(list->model());
+    if (!model || list->modelColumn() != 0 || list->rootModelIndex().isValid()) return nullptr;
+    return &model->Texts();
+}
+
 void ShowTableItems(QComboBox* list, const ValueNameTable& table, int count) {
     const QSignalBlocker block(list);
     count = Clamped(table, count);
@@ -91,6 +101,7 @@ void ShowTableItems(QComboBox* list, const ValueNameTable& table, int count) {
         list->addItems(Texts(table, count));
     } else if (QAbstractItemModel* model = SharedTableModel(table, count); list->model() != model) {
         list->setModel(model);
+        tolvar_ui::MeasureAhead(list->font(), static_cast<ReadOnlyTextsModel*>(model)->Texts());
     }
     list->setCurrentIndex(-1);
 }

@@ -162,20 +162,35 @@ TEST(ShellArtwork, BuiltPicturesAreTheDrawnOnes) {
         return image.convertToFormat(QImage::Format_ARGB32);
     };
     for (const Case& c : cases) {
-        const QImage built(c.file);
+        const QImage built = ReadPicture(c.file).toImage();
         ASSERT_FALSE(built.isNull()) << c.file.toStdString();
         EXPECT_EQ(pixels(built), pixels(c.drawn.toImage())) << c.file.toStdString();
     }
 
     TFormSplash splash;
     EXPECT_EQ(pixels(Child<QLabel>(splash, "Image1")->pixmap().toImage()),
-              pixels(QImage(SplashPictureFile())));
+              pixels(ReadPicture(SplashPictureFile()).toImage()));
     EXPECT_EQ(pixels(Child<QLabel>(splash, "Image2")->pixmap().toImage()),
-              pixels(QImage(ProgramIconFile(96))));
+              pixels(ReadPicture(ProgramIconFile(96)).toImage()));
     const QIcon icon = ProgramWindowIcon();
     for (int side : ProgramIconSides)
-        EXPECT_EQ(pixels(icon.pixmap(side, side).toImage()), pixels(QImage(ProgramIconFile(side))))
+        EXPECT_EQ(pixels(icon.pixmap(side, side).toImage()),
+                  pixels(ReadPicture(ProgramIconFile(side)).toImage()))
             << side;
+}
+
+TEST(ShellArtwork, PictureBytesThatAreNoPictureReadAsNull) {
+    const QByteArray good = PictureBytes(DrawProgramIcon(16));
+    EXPECT_EQ(PictureFromBytes(good).toImage().convertToFormat(QImage::Format_ARGB32),
+              DrawProgramIcon(16).toImage().convertToFormat(QImage::Format_ARGB32));
+    QByteArray wrongTag = good;
+    wrongTag[0] = 'X';
+    QByteArray huge = good;
+    huge[10] = char(0x7F);  // a width far beyond the bytes that follow
+    for (const QByteArray& bytes :
+         {QByteArray(), good.left(16), good.chopped(1), good + 'x', wrongTag, huge,
+          QByteArray("\x89PNG\r\n\x1a\n")})
+        EXPECT_TRUE(PictureFromBytes(bytes).isNull()) << bytes.size();
 }
 
 class ShellChart : public ::testing::Test {

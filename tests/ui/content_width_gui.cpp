@@ -4,12 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QSpinBox>
 #include <QWidget>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "tests/support/LayoutCheck.h"
 #include "ui/ContentWidth.h"
+#include "ui/SharedListItems.h"
 
 namespace {
 
@@ -121,6 +127,160 @@ TEST(ContentWidthShared, WidthsFollowTheFontAndTheTexts) {
     EXPECT_EQ(wider - inSmall,
               QFontMetrics(small).horizontalAdvance(QStringLiteral("Unisono Voice Unisono Voice")) -
                   QFontMetrics(small).horizontalAdvance(QStringLiteral("Unisono Voice")));
+}
+
+}  // namespace
+
+namespace {
+
+// The type steps down in half points to the largest size at which the texts fit, and the
+// group is laid out last at that size, however the sizes are tried.
+struct ShrinkCase {
+    const char* name;
+    const char* what;
+    double start;
+    double smallest;
+    double fitsFrom;  // the texts fit at this size and below
+    double chosen;
+};
+
+const ShrinkCase ShrinkCases[] = {
+    {"FitsAtStart", "fits at the start", 9, 7, 12, 9},
+    {"FitsOneStepDown", "fits one step down", 9, 7, 8.5, 8.5},
+    {"FitsInTheMiddle", "fits in the middle", 9, 7, 8, 8},
+    {"FitsOnlyAtSmallest", "fits only at the smallest", 9, 7, 7, 7},
+    {"NeverFits", "never fits: the smallest", 9, 7, 6, 7},
+    {"StartBelowSmallest", "a start below the smallest is kept", 6.5, 7, 6, 6.5},
+    {"StartAtSmallest", "start at the smallest", 7, 7, 6, 7},
+    {"LongRange", "long range", 14, 7, 10.5, 10.5},
+};
+
+class ShrinkType : public testing::TestWithParam<ShrinkCase> {};
+
+TEST_P(ShrinkType, ChoosesTheLargestSizeThatFitsAndLaysOutLastAtIt) {
+    const ShrinkCase& c = GetParam();
+    QWidget group;
+    auto* label = new QLabel(QStringLiteral("Text"), &group);
+    QFont font = group.font();
+    font.setPointSizeF(c.start);
+    group.setFont(font);
+    std::vector<double> tried;
+    tolvar_ui::ShrinkTypeToFit(
+        {&group},
+        [&] {
+            tried.push_back(group.font().pointSizeF());
+            return group.font().pointSizeF() <= c.fitsFrom;
+        },
+        c.smallest);
+    EXPECT_DOUBLE_EQ(group.font().pointSizeF(), c.chosen) << c.what;
+    EXPECT_DOUBLE_EQ(label->font().pointSizeF(), c.chosen) << c.what;
+    if (c.start >= c.smallest) {
+        ASSERT_FALSE(tried.empty()) << c.what;
+        EXPECT_DOUBLE_EQ(tried.back(), c.chosen) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ShrinkType, testing::ValuesIn(ShrinkCases),
+                         [](const testing::TestParamInfo<ShrinkCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
+
+namespace {
+
+// The widest text is found without measuring every text, yet it is the widest as measuring
+// every text finds it: in several fonts and for both extents, over texts that kern, that form
+// ligatures, that hold tabs or characters outside Latin-1, and over number-like tables as the
+// pages show them. The type sizes are used nowhere else, so nothing is known of them yet.
+TEST(ContentWidthWidest, MatchesMeasuringEveryText) {
+    std::vector<QStringList> textSets{
+        {"AV", "WAVE", "Ty.", "To", "LT", "ffi", "fl", "Yo", "VA VA", "rr"},
+        {"a\tb", "tab\t", "x"},
+        {QString::fromUtf8("Привет"), QString::fromUtf8("日本語"), QString::fromUtf8("e\u0301e"),
+         "plain"},
+        {"trailing   ", "trailing", "   leading", "", " "},
+        {"Off", "On"},
+        {},
+    };
+    QStringList numbers, times, percents, names;
+    for (int i = 0; i < 128; ++i) {
+        numbers << QString::number(i - 64);
+        times << QStringLiteral("%1 ms").arg(i * 7.3, 0, 'f', 1);
+        percents << QStringLiteral("%1%").arg(i * 0.787, 0, 'f', 1);
+        names << QStringLiteral("%1%2 Name %3")
+                     .arg(QChar('A' + i % 4))
+                     .arg(i, 3, 10, QChar('0'))
+                     .arg(i * 37 % 101);
+    }
+    textSets.insert(textSets.end(), {numbers, times, percents, names});
+
+    struct FontCase {
+        double size;
+        bool bold;
+        bool italic;
+    };
+    for (const FontCase fc :
+         {FontCase{6.25, false, false}, FontCase{7.25, false, false}, FontCase{9.25, true, false},
+          FontCase{10.25, false, true}, FontCase{15.25, false, false}}) {
+        QFont font = QWidget().font();
+        font.setPointSizeF(fc.size);
+        font.setBold(fc.bold);
+        font.setItalic(fc.italic);
+        const QFontMetrics fm(font);
+        for (const QStringList& texts : textSets)
+            for (const auto extent :
+                 {tolvar_ui::TextExtent::Advance, tolvar_ui::TextExtent::Bounds}) {
+                int widest = -1;
+                for (const QString& text : texts)
+                    widest = std::max(widest, extent == tolvar_ui::TextExtent::Bounds
+                                                  ? fm.boundingRect(text).width()
+                                                  : fm.horizontalAdvance(text));
+                EXPECT_EQ(tolvar_ui::WidestKeptText(font.key(), fm, texts, extent), widest)
+                    << fc.size << " " << texts.value(0).toStdString() << " " << int(extent);
+            }
+    }
+}
+
+// While the window is built, a second thread measures the lists filled meanwhile; the widths
+// the lists get are those measured on the UI thread, whichever thread measured them first.
+TEST(ContentWidthAhead, ListsFilledMeanwhileGetTheWidthsMeasuredHere) {
+    ValueNameTable table;
+    for (int i = 0; i < 128; ++i)
+        table.push_back(QStringLiteral("%1.%2 Hz").arg(i * 13).arg(i % 10).toStdString());
+    QFont font = QWidget().font();
+    font.setPointSizeF(11.75);
+    const QFontMetrics fm(font);
+    int widestAdvance = 0;
+    int widestBounds = 0;
+    for (const std::string& text : table) {
+        widestAdvance = std::max(widestAdvance, fm.horizontalAdvance(QString::fromStdString(text)));
+        widestBounds =
+            std::max(widestBounds, fm.boundingRect(QString::fromStdString(text)).width());
+    }
+
+    tolvar_ui::EndMeasuringAhead();  // not begun: nothing happens
+    tolvar_ui::BeginMeasuringAhead();
+    tolvar_ui::BeginMeasuringAhead();  // begun already: the same thread goes on
+    QWidget page;
+    page.setFont(font);
+    std::vector<QComboBox*> lists;
+    for (int count : {128, 64, 128, 100}) {
+        auto* list = new QComboBox(&page);
+        tolvar_ui::ShowTableItems(list, table, count);
+        lists.push_back(list);
+    }
+    // Measured here at once, while the thread may be measuring the same texts.
+    EXPECT_EQ(tolvar_ui::WidestItemText(lists[0], tolvar_ui::TextExtent::Advance), widestAdvance);
+    tolvar_ui::EndMeasuringAhead();
+    EXPECT_EQ(tolvar_ui::WidestItemText(lists[2], tolvar_ui::TextExtent::Bounds), widestBounds);
+    EXPECT_EQ(tolvar_ui::WidestItemText(lists[3], tolvar_ui::TextExtent::Advance),
+              tolvar_ui::WidestItemText(lists[0], tolvar_ui::TextExtent::Advance));
+
+    // Ended: lists filled now are measured when they are needed.
+    auto* late = new QComboBox(&page);
+    tolvar_ui::ShowTableItems(late, table, 128);
+    EXPECT_EQ(tolvar_ui::WidestItemText(late, tolvar_ui::TextExtent::Bounds), widestBounds);
 }
 
 }  // namespace

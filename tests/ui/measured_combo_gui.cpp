@@ -2,6 +2,7 @@
 // item widths measured once per font.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFont>
 #include <QHBoxLayout>
@@ -11,8 +12,10 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "ui/CompactComboBox.h"
 #include "ui/MeasuredComboBox.h"
 
 namespace {
@@ -77,6 +80,72 @@ TEST(MeasuredComboBox, HintsMatchAPlainListsAtEveryStep) {
     }
     // Still a list to the tests and the style sheets.
     EXPECT_STREQ(measured->metaObject()->className(), "QComboBox");
+}
+
+// The same for a list sized to its minimum contents length with an icon from the start, as the
+// dense groups size theirs, through changes of type before and after the first show.
+TEST(MeasuredComboBox, HintsByMinimumContentsLengthMatchAPlainListsAtEveryStep) {
+    const std::vector<Step> steps{
+        {"so sized",
+         [](QComboBox& l) {
+             l.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+         }},
+        {"items", [](QComboBox& l) { l.addItems({QStringLiteral("Off"), QStringLiteral("On")}); }},
+        {"small type", [](QComboBox& l) { SetPointSize(l, 7.5); }},
+        {"smaller type", [](QComboBox& l) { SetPointSize(l, 7); }},
+        {"shown", [](QComboBox& l) { l.window()->show(); }},
+        {"a minimum contents length", [](QComboBox& l) { l.setMinimumContentsLength(12); }},
+        {"large type", [](QComboBox& l) { SetPointSize(l, 12); }},
+        {"larger icons", [](QComboBox& l) { l.setIconSize(QSize(30, 30)); }},
+        {"a placeholder", [](QComboBox& l) { l.setPlaceholderText(QStringLiteral("Nothing")); }},
+        {"small type again", [](QComboBox& l) { SetPointSize(l, 7.5); }},
+    };
+    QWidget plainWindow, measuredWindow;
+    auto* plain = new QComboBox(&plainWindow);
+    auto* measured = new tolvar_ui::MeasuredComboBox(&measuredWindow);
+    (new QHBoxLayout(&plainWindow))->addWidget(plain);
+    (new QHBoxLayout(&measuredWindow))->addWidget(measured);
+    for (const Step& step : steps) {
+        step.apply(*plain);
+        step.apply(*measured);
+        EXPECT_EQ(measured->sizeHint(), plain->sizeHint()) << step.what;
+        EXPECT_EQ(measured->minimumSizeHint(), plain->minimumSizeHint()) << step.what;
+    }
+}
+
+bool HasPopupWindow(const QComboBox& list) {
+    for (const QWidget* child : list.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isWindow()) return true;
+    return false;
+}
+
+// A new type before the popup was ever opened leaves the popup unmade; opened, it shows its
+// items in the list's type, and later changes of type reach it. For the lists sized to their
+// contents and the compact lists alike.
+TEST(MeasuredComboBox, PopupMadeWhenOpenedShowsTheListsType) {
+    const std::vector<std::pair<const char*, std::function<QComboBox*(QWidget*)>>> kinds{
+        {"measured", [](QWidget* w) { return new tolvar_ui::MeasuredComboBox(w); }},
+        {"compact", [](QWidget* w) { return new tolvar_ui::CompactComboBox(w); }}};
+    for (const auto& [kind, make] : kinds) {
+        QWidget window;
+        QComboBox* list = make(&window);
+        list->addItems({QStringLiteral("Sine"), QStringLiteral("Triangle"), QStringLiteral("Saw")});
+        (new QHBoxLayout(&window))->addWidget(list);
+        window.show();
+        const QSize before = list->sizeHint();
+        SetPointSize(*list, 11);
+        EXPECT_NE(list->sizeHint(), before) << kind;  // the hints follow the type
+        SetPointSize(*list, 7.5);
+        EXPECT_FALSE(HasPopupWindow(*list)) << kind;
+
+        list->showPopup();
+        ASSERT_TRUE(HasPopupWindow(*list)) << kind;
+        EXPECT_EQ(list->view()->font(), list->font()) << kind;
+        list->hidePopup();
+
+        SetPointSize(*list, 11);
+        EXPECT_EQ(list->view()->font(), list->font()) << kind;
+    }
 }
 
 }  // namespace

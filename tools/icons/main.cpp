@@ -5,6 +5,7 @@
 // With --artwork <folder>: writes the pictures the program reads from its resources at start-up
 // (the splash picture and the window icon's sides) under the names it reads them by.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -22,15 +23,26 @@ bool Save(const QPixmap& picture, const QString& file) {
     return false;
 }
 
+bool SavePixels(const QPixmap& picture, const QString& file) {
+    QFile out(file);
+    const QByteArray bytes = PictureBytes(picture);
+    if (QDir().mkpath(QFileInfo(file).path()) && out.open(QIODevice::WriteOnly) &&
+        out.write(bytes) == bytes.size() && out.flush())
+        return true;
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+    return false;
+}
+
 // The resource name's file part under folder.
 QString InFolder(const QString& folder, const QString& resource) {
     return folder + QLatin1Char('/') + QFileInfo(resource).fileName();
 }
 
 int WriteArtwork(const QString& folder) {
-    if (!Save(DrawSplashPicture(), InFolder(folder, SplashPictureFile()))) return 1;
+    if (!SavePixels(DrawSplashPicture(), InFolder(folder, SplashPictureFile()))) return 1;
     for (int side : ProgramIconSides)
-        if (!Save(DrawProgramIcon(side), InFolder(folder, ProgramIconFile(side)))) return 1;
+        if (!SavePixels(DrawProgramIcon(side), InFolder(folder, ProgramIconFile(side))))
+            return 1;
     return 0;
 }
 
