@@ -187,9 +187,8 @@ TEST(ShellArtwork, PictureBytesThatAreNoPictureReadAsNull) {
     wrongTag[0] = 'X';
     QByteArray huge = good;
     huge[10] = char(0x7F);  // a width far beyond the bytes that follow
-    for (const QByteArray& bytes :
-         {QByteArray(), good.left(16), good.chopped(1), good + 'x', wrongTag, huge,
-          QByteArray("\x89PNG\r\n\x1a\n")})
+    for (const QByteArray& bytes : {QByteArray(), good.left(16), good.chopped(1), good + 'x',
+                                    wrongTag, huge, QByteArray("\x89PNG\r\n\x1a\n")})
         EXPECT_TRUE(PictureFromBytes(bytes).isNull()) << bytes.size();
 }
 

@@ -90,7 +90,10 @@ TEST(MeasuredComboBox, HintsByMinimumContentsLengthMatchAPlainListsAtEveryStep) 
          [](QComboBox& l) {
              l.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
          }},
-        {"items", [](QComboBox& l) { l.addItems({QStringLiteral("Off"), QStringLiteral("On")}); }},
+        {"items",
+         [](QComboBox& l) {
+             l.addItems({QStringLiteral("Off"), QStringLiteral("On")});
+         }},
         {"small type", [](QComboBox& l) { SetPointSize(l, 7.5); }},
         {"smaller type", [](QComboBox& l) { SetPointSize(l, 7); }},
         {"shown", [](QComboBox& l) { l.window()->show(); }},

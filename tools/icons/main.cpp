@@ -41,8 +41,7 @@ QString InFolder(const QString& folder, const QString& resource) {
 int WriteArtwork(const QString& folder) {
     if (!SavePixels(DrawSplashPicture(), InFolder(folder, SplashPictureFile()))) return 1;
     for (int side : ProgramIconSides)
-        if (!SavePixels(DrawProgramIcon(side), InFolder(folder, ProgramIconFile(side))))
-            return 1;
+        if (!SavePixels(DrawProgramIcon(side), InFolder(folder, ProgramIconFile(side)))) return 1;
     return 0;
 }
 
