@@ -151,7 +151,20 @@ TForm1::TForm1(QWidget* owner)
       SendingAll(transfers->SendingAll()),
       ui(new Ui::TForm1) {
     Form1 = this;
-    ui->setupUi(this);
+    // The form's controls go onto an area that scrolls when the window is smaller than they
+    // need; made there, not moved there later, which would walk the whole window each time.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("FormScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* area = new QWidget;
+    area->setObjectName(QStringLiteral("FormArea"));
+    scroll->setWidget(area);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(scroll);
+    ui->setupUi(area);
+    setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tolvar PC Editor"));
 
     // The program list: report view, three columns, rows dragged as a copy under our payload.
@@ -279,14 +292,12 @@ void TForm1::ArrangeWindow() {
     ScrollPage(f.TabMulti, QStringLiteral("MultiPage"));
     ScrollPage(f.TabDrums, QStringLiteral("DrumsPage"));
 
-    auto* area = new QWidget;
-    area->setObjectName(QStringLiteral("FormArea"));
+    auto* scroll =
+        findChild<QScrollArea*>(QStringLiteral("FormScroll"), Qt::FindDirectChildrenOnly);
+    QWidget* area = scroll->widget();
     QRect used;
-    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (child->isWindow()) continue;
-        used |= child->geometry();
-        child->setParent(area);
-    }
+    for (QWidget* child : area->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!child->isWindow()) used |= child->geometry();
     const int leftColumnHeight = f.lvPrograms->y() + ListMinimumHeight + ListFootHeight;
     area->setMinimumSize(std::max(used.right() + 1, pagesX + pagesMinimumWidth) + Margin,
                          std::max(pagesTop + PagesMinimumHeight + Margin, leftColumnHeight));
@@ -303,14 +314,6 @@ void TForm1::ArrangeWindow() {
                                    size.height() - pagesTop - Margin);
         return false;
     });
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("FormScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(area);
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(scroll);
 
     setMinimumSize(SmallestWidth, SmallestHeight);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
