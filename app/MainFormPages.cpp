@@ -22,6 +22,9 @@
 
 void TForm1::SetUpPages() {
     auto shown = [this] { return IsFormVisible(); };
+    // First: the widths its lists need in a smaller type are measured ahead meanwhile.
+    globalsGroup =
+        std::make_unique<tolvar_editor::GlobalsGroup>(ui->GroupBox1, GlobalParams, shown);
     soundPage = std::make_unique<tolvar_editor::SoundPage>(ui->TabSound, EditSound, FastModSlots,
                                                            StdModSlots, shown);
     drumsPage =
@@ -31,8 +34,6 @@ void TForm1::SetUpPages() {
             tolvar_ui::ShowMessageBox(this, tolvar_ui::MsgIcon::Warning, QStringLiteral("Error"),
                                       text);
         });
-    globalsGroup =
-        std::make_unique<tolvar_editor::GlobalsGroup>(ui->GroupBox1, GlobalParams, shown);
 
     using tolvar_ui::Guarded;
     auto click = [this](QPushButton* button, void (TForm1::*handler)(QObject*)) {

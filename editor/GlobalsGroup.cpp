@@ -15,6 +15,7 @@
 #include "ui/CompactComboBox.h"
 #include "ui/ContentWidth.h"
 #include "ui/FillComboBox.h"
+#include "ui/SharedListItems.h"
 
 using namespace tolvar_model;
 namespace G = GlobalParamsField;
@@ -72,6 +73,9 @@ constexpr GlobalsCell InitColumns[2][4] = {{{"lblInitSelect", "cbInitSelect"},
                                             {"lblInitInst2", "cbInitInst2"},
                                             {"lblInitInst3", "cbInitInst3"},
                                             {"lblInitInst4", "cbInitInst4"}}};
+// The group's type steps down to this size at the least.
+constexpr qreal SmallestType = 7.0;
+
 const char* const SetupButtons[] = {"BitBtnKeyboardSetup", "BitBtnPedalCVSetup",
                                     "BitBtnDisplaySetup", "BitBtnControllersSetup"};
 
@@ -119,6 +123,14 @@ GlobalsGroup::GlobalsGroup(QGroupBox* group, unsigned char* params, std::functio
     for (int i = 0; i < 4; ++i)
         FillComboBox(static_cast<QComboBox*>(binder.Control(instruments[i])), PartProgramNames, i);
     binder.InitLists();
+    // LayOut may set a smaller type: the lists' texts are measured in it ahead.
+    QFont smaller = group->font();
+    for (qreal size = smaller.pointSizeF() - 0.5; size >= SmallestType; size -= 0.5) {
+        smaller.setPointSizeF(size);
+        for (const QComboBox* list : group->findChildren<QComboBox*>())
+            if (const QStringList* texts = tolvar_ui::SharedTexts(list))
+                tolvar_ui::MeasureAhead(smaller, *texts);
+    }
 }
 
 void GlobalsGroup::ToControls() {
@@ -152,12 +164,15 @@ void GlobalsGroup::LayOut(int maxWidth) {
     grid->addLayout(buttons, 4, 0, 1, 7);
     for (int column : {1, 3, 5}) grid->setColumnStretch(column, 1);
 
-    tolvar_ui::ShrinkTypeToFit({globals}, [&] {
-        FitFields(globals);
-        initGrid->invalidate();
-        grid->invalidate();
-        return grid->sizeHint().width() <= maxWidth;
-    });
+    tolvar_ui::ShrinkTypeToFit(
+        {globals},
+        [&] {
+            FitFields(globals);
+            initGrid->invalidate();
+            grid->invalidate();
+            return grid->sizeHint().width() <= maxWidth;
+        },
+        SmallestType);
 }
 
 }  // namespace tolvar_editor

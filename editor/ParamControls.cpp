@@ -9,6 +9,7 @@
 #include <QSpinBox>
 #include <algorithm>
 
+#include "ui/CaptionLabel.h"
 #include "ui/CompactComboBox.h"
 
 namespace tolvar_editor {
@@ -115,7 +116,7 @@ QGridLayout* BuildParamGrid(QWidget* parent, const std::vector<ParamSpec>& specs
             grid->addWidget(control, row, column, 1, 2);
             continue;
         }
-        auto* label = new QLabel(caption, parent);
+        auto* label = new tolvar_ui::CaptionLabel(caption, parent);
         label->setObjectName(spec.labelName.empty() ? QStringLiteral("lbl") + name.mid(2)
                                                     : QString::fromStdString(spec.labelName));
         label->setBuddy(control);
