@@ -31,16 +31,20 @@ const std::vector<std::string> RingModSources{"External", "Aux",     "FX1",     
                                               "FX4",      "Main In", "Sub1 In", "Sub2 In"};
 const std::vector<std::string> Polarities{"Positive", "Negative"};
 
-// A type page's controls go on a frameless area filling the page that scrolls when the page
-// control is smaller than the controls need (the drum map's effect groups are).
-QWidget* ScrolledContent(QWidget* page) {
+// A type page's controls go on an area filling the page; where the page control is smaller
+// than the controls need (the drum map's effect groups are), a frameless one that scrolls.
+QWidget* PageContent(QWidget* page, bool scrolls) {
     auto* box = new QVBoxLayout(page);
     box->setContentsMargins(0, 0, 0, 0);
+    auto* content = new QWidget;
+    if (!scrolls) {
+        box->addWidget(content);
+        return content;
+    }
     auto* scroll = new QScrollArea(page);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
-    auto* content = new QWidget;
     scroll->setWidget(content);
     box->addWidget(scroll);
     return content;
@@ -190,7 +194,8 @@ FxBlockEditor::FxBlockEditor(QWidget* group, QTabWidget* pagesIn, const FxSet& s
     const int count = std::min(set.typeCount, pages->count());
     for (int type = 1; type < count; ++type) {
         QWidget* page = pages->widget(type);
-        QWidget* content = ScrolledContent(page);
+        QWidget* content = PageContent(page, set.pagesScroll);
+        contents.push_back(content);
         if (type >= FxType::Reverb) {
             auto* box = new QVBoxLayout(content);
             box->setContentsMargins(2, 2, 2, 2);
@@ -258,17 +263,17 @@ FxBlockEditor* FxBlockEditor::Of(const QTabWidget* pages) {
 }
 
 QSize FxBlockEditor::PagesSizeForContents() const {
-    QSize contents(0, 0);
-    for (const QScrollArea* area : pages->findChildren<QScrollArea*>())
-        if (area->widget()) contents = contents.expandedTo(area->widget()->minimumSizeHint());
+    QSize largest(0, 0);
+    for (const QWidget* content : contents)
+        largest = largest.expandedTo(content->minimumSizeHint());
     // What the page control adds around its pages: the tabs above them, the frame all round.
     const auto* stack = pages->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
     const QSize stackSize = stack ? stack->minimumSizeHint() : QSize(0, 0);
     const QSize whole = pages->minimumSizeHint();
     const int tabsWidth = pages->tabBar()->minimumSizeHint().width();
     const int frameWidth = whole.width() - std::max(stackSize.width(), tabsWidth);
-    return {std::max(contents.width(), tabsWidth) + frameWidth,
-            contents.height() + whole.height() - stackSize.height()};
+    return {std::max(largest.width(), tabsWidth) + frameWidth,
+            largest.height() + whole.height() - stackSize.height()};
 }
 
 bool FxBlockEditor::TypeShown() const {

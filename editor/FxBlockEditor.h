@@ -40,18 +40,21 @@ struct FxSet {
     const char* reverbFrame;
     const char* delay51Frame;
     const char* clkDelay51Frame;
+    // Whether the type pages scroll: the sound page's effect groups are as large as their
+    // largest type page, the drum map page's are smaller.
+    bool pagesScroll;
 };
 
 inline constexpr FxSet SoundFx1{"Fx1",   "Fx15Fx", "udFX1Mix", FxType::Fx1Count,
-                                nullptr, nullptr,  nullptr};
+                                nullptr, nullptr,  nullptr,    false};
 inline constexpr FxSet SoundFx2{
-    "Fx2",          "Fx25Fx",        "udFX2Mix",        FxType::Fx2Count,
-    "FrameReverb2", "FrameDelay512", "FrameClkDelay512"};
+    "Fx2",          "Fx25Fx",        "udFX2Mix",         FxType::Fx2Count,
+    "FrameReverb2", "FrameDelay512", "FrameClkDelay512", false};
 inline constexpr FxSet DrumsFx1{"Fx1Dr", "Fx1Dr5Fx", "udFX1DMix", FxType::Fx1Count,
-                                nullptr, nullptr,    nullptr};
+                                nullptr, nullptr,    nullptr,     true};
 inline constexpr FxSet DrumsFx2{
-    "Fx2Dr",          "Fx2Dr5Fx",        "udFX2DMix",         FxType::Fx2Count,
-    "FrameReverbDr2", "FrameDelay51Dr2", "FrameClkDelay51Dr2"};
+    "Fx2Dr",          "Fx2Dr5Fx",        "udFX2DMix",          FxType::Fx2Count,
+    "FrameReverbDr2", "FrameDelay51Dr2", "FrameClkDelay51Dr2", true};
 
 class FxBlockEditor : public QObject {
     Q_OBJECT
@@ -83,7 +86,8 @@ private:
     const FxSet set;
     QTabWidget* pages;
     QLabel* notShownLabel = nullptr;
-    ValueNameTable delayTempo;  // "internal", then the tempo texts from the second on
+    std::vector<QWidget*> contents;  // of the type pages, on which their controls sit
+    ValueNameTable delayTempo;       // "internal", then the tempo texts from the second on
     std::array<std::vector<ParamSpec>, FxType::Fx2Count> specs;
     std::array<tolvar_ui::ByteBinder, FxType::Fx2Count> typeBinders;
     tolvar_ui::ByteBinder head;  // the mix
