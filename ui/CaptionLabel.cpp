@@ -16,6 +16,8 @@ constexpr int MeasureSide = 2000;
 
 }  // namespace
 
+CaptionLabel::CaptionLabel(QWidget* parent) : QLabel(parent) {}
+
 CaptionLabel::CaptionLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
 
 bool CaptionLabel::Plain() const {

@@ -13,6 +13,7 @@ namespace tolvar_ui {
 
 class CaptionLabel : public QLabel {
 public:
+    explicit CaptionLabel(QWidget* parent = nullptr);
     explicit CaptionLabel(const QString& text, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
