@@ -19,6 +19,7 @@
 #include "ui/ContentWidth.h"
 #include "ui/EventHooks.h"
 #include "ui/ExceptionReport.h"
+#include "ui/MeasuredSpinBox.h"
 
 namespace tolvar_editor {
 
@@ -173,7 +174,7 @@ FxBlockEditor::FxBlockEditor(QWidget* group, QTabWidget* pagesIn, const FxSet& s
     // The mix sits in the group's title row, right of the caption.
     auto* mixLabel = new QLabel(QStringLiteral("Wet/Dry Mix"), group);
     mixLabel->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(set.mixName).mid(2));
-    auto* mix = new QSpinBox(group);
+    auto* mix = new tolvar_ui::MeasuredSpinBox(group);
     mix->setObjectName(QString::fromLatin1(set.mixName));
     mix->setRange(0, 127);
     MakeCompact(mix);

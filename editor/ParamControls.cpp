@@ -11,6 +11,7 @@
 
 #include "ui/CaptionLabel.h"
 #include "ui/CompactComboBox.h"
+#include "ui/MeasuredSpinBox.h"
 
 namespace tolvar_editor {
 
@@ -81,7 +82,7 @@ QGridLayout* BuildParamGrid(QWidget* parent, const std::vector<ParamSpec>& specs
         switch (spec.kind) {
             case ParamKind::Number:
             case ParamKind::SignedNumber: {
-                auto* spin = new QSpinBox(parent);
+                auto* spin = new tolvar_ui::MeasuredSpinBox(parent);
                 spin->setRange(spec.min, spec.max);
                 spin->setValue(std::clamp(0, spec.min, spec.max));
                 control = spin;
