@@ -19,25 +19,24 @@ MeasuredSpinBox::Settings MeasuredSpinBox::Current() const {
 }
 
 QSize MeasuredSpinBox::sizeHint() const {
-    if (displayIntegerBase() != 10 || isGroupSeparatorShown()) return QSpinBox::sizeHint();
-    const Settings now = Current();
-    if (!(measuredFor == now)) {
-        hint = minHint = QSize();
-        measuredFor = now;
-    }
-    if (!hint.isValid()) hint = Measure(false);
-    return hint;
+    return Kept(false);
 }
 
 QSize MeasuredSpinBox::minimumSizeHint() const {
-    if (displayIntegerBase() != 10 || isGroupSeparatorShown()) return QSpinBox::minimumSizeHint();
+    return Kept(true);
+}
+
+QSize MeasuredSpinBox::Kept(bool minimum) const {
+    if (displayIntegerBase() != 10 || isGroupSeparatorShown())
+        return minimum ? QSpinBox::minimumSizeHint() : QSpinBox::sizeHint();
     const Settings now = Current();
     if (!(measuredFor == now)) {
         hint = minHint = QSize();
         measuredFor = now;
     }
-    if (!minHint.isValid()) minHint = Measure(true);
-    return minHint;
+    QSize& kept = minimum ? minHint : hint;
+    if (!kept.isValid()) kept = Measure(minimum);
+    return kept;
 }
 
 // As QSpinBox: the widest of the lowest and the highest value with the prefix, the suffix (not

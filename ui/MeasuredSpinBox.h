@@ -37,6 +37,8 @@ private:
         }
     };
     Settings Current() const;
+    // The size hint, or with minimum the minimum size hint: kept, or measured now.
+    QSize Kept(bool minimum) const;
     QSize Measure(bool minimum) const;
 
     mutable QSize hint;     // invalid: measured at the next query

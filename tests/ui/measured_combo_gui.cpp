@@ -31,8 +31,27 @@ void SetPointSize(QComboBox& list, double size) {
     list.setFont(font);
 }
 
-// A plain and a measured list, each in a shown window's layout, go through the same steps; at
-// every step both give the same size hints.
+// A plain and a measured list, each in a window's layout, go through the same steps; at every
+// step both give the same size hints.
+struct ListPair {
+    QWidget plainWindow, measuredWindow;
+    QComboBox* plain = new QComboBox(&plainWindow);
+    tolvar_ui::MeasuredComboBox* measured = new tolvar_ui::MeasuredComboBox(&measuredWindow);
+
+    ListPair() {
+        (new QHBoxLayout(&plainWindow))->addWidget(plain);
+        (new QHBoxLayout(&measuredWindow))->addWidget(measured);
+    }
+    void ExpectSameHintsThrough(const std::vector<Step>& steps) {
+        for (const Step& step : steps) {
+            step.apply(*plain);
+            step.apply(*measured);
+            EXPECT_EQ(measured->sizeHint(), plain->sizeHint()) << step.what;
+            EXPECT_EQ(measured->minimumSizeHint(), plain->minimumSizeHint()) << step.what;
+        }
+    }
+};
+
 TEST(MeasuredComboBox, HintsMatchAPlainListsAtEveryStep) {
     // Set on both lists; it outlives them.
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -67,19 +86,10 @@ TEST(MeasuredComboBox, HintsMatchAPlainListsAtEveryStep) {
              l.window()->show();
          }},
     };
-    QWidget plainWindow, measuredWindow;
-    auto* plain = new QComboBox(&plainWindow);
-    auto* measured = new tolvar_ui::MeasuredComboBox(&measuredWindow);
-    (new QHBoxLayout(&plainWindow))->addWidget(plain);
-    (new QHBoxLayout(&measuredWindow))->addWidget(measured);
-    for (const Step& step : steps) {
-        step.apply(*plain);
-        step.apply(*measured);
-        EXPECT_EQ(measured->sizeHint(), plain->sizeHint()) << step.what;
-        EXPECT_EQ(measured->minimumSizeHint(), plain->minimumSizeHint()) << step.what;
-    }
+    ListPair lists;
+    lists.ExpectSameHintsThrough(steps);
     // Still a list to the tests and the style sheets.
-    EXPECT_STREQ(measured->metaObject()->className(), "QComboBox");
+    EXPECT_STREQ(lists.measured->metaObject()->className(), "QComboBox");
 }
 
 // The same for a list sized to its minimum contents length with an icon from the start, as the
@@ -103,17 +113,7 @@ TEST(MeasuredComboBox, HintsByMinimumContentsLengthMatchAPlainListsAtEveryStep) 
         {"a placeholder", [](QComboBox& l) { l.setPlaceholderText(QStringLiteral("Nothing")); }},
         {"small type again", [](QComboBox& l) { SetPointSize(l, 7.5); }},
     };
-    QWidget plainWindow, measuredWindow;
-    auto* plain = new QComboBox(&plainWindow);
-    auto* measured = new tolvar_ui::MeasuredComboBox(&measuredWindow);
-    (new QHBoxLayout(&plainWindow))->addWidget(plain);
-    (new QHBoxLayout(&measuredWindow))->addWidget(measured);
-    for (const Step& step : steps) {
-        step.apply(*plain);
-        step.apply(*measured);
-        EXPECT_EQ(measured->sizeHint(), plain->sizeHint()) << step.what;
-        EXPECT_EQ(measured->minimumSizeHint(), plain->minimumSizeHint()) << step.what;
-    }
+    ListPair().ExpectSameHintsThrough(steps);
 }
 
 bool HasPopupWindow(const QComboBox& list) {
