@@ -207,7 +207,8 @@ class MeasuringAhead {
 public:
     void Begin() {
         const std::lock_guard<std::mutex> hold(lock);
-        if (worker) return;
+        // On a single processor the thread would only take turns with the UI thread.
+        if (worker || QThread::idealThreadCount() < 2) return;
         closed = false;
         worker.reset(QThread::create([this] { Run(); }));
         worker->start();

@@ -33,7 +33,7 @@ int WidestKeptText(const QString& fontKey, const QFontMetrics& fm, const QString
 // While the main window is built: the texts of lists filled meanwhile (MeasureAhead, called
 // where lists are filled; a no-op at other times) are measured on a thread of its own, so that
 // the widths are known when the window lays out. End waits for the text being measured, drops
-// the rest and ends the thread.
+// the rest and ends the thread. With a single processor nothing is measured ahead.
 void BeginMeasuringAhead();
 void MeasureAhead(const QFont& font, const QStringList& texts);
 void EndMeasuringAhead();
