@@ -15,7 +15,7 @@
 #include "ui/CompactComboBox.h"
 #include "ui/ContentWidth.h"
 #include "ui/FillComboBox.h"
-#include "ui/SharedListItems.h"
+#include "ui/ReadOnlyTextsModel.h"
 
 using namespace tolvar_model;
 namespace G = GlobalParamsField;

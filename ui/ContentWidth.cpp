@@ -1,6 +1,6 @@
 #include "ui/ContentWidth.h"
 
-#include "ui/SharedListItems.h"
+#include "ui/ReadOnlyTextsModel.h"
 
 #include <QComboBox>
 #include <QFont>

@@ -13,7 +13,7 @@
 
 #include "ui/CompactComboBox.h"
 #include "ui/ContentWidth.h"
-#include "ui/SharedListItems.h"
+#include "ui/ReadOnlyTextsModel.h"
 
 namespace tolvar_ui {
 

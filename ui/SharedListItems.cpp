@@ -1,6 +1,5 @@
 #include "ui/SharedListItems.h"
 
-#include <QAbstractListModel>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QPointer>
@@ -11,34 +10,11 @@
 #include <vector>
 
 #include "ui/ContentWidth.h"
+#include "ui/ReadOnlyTextsModel.h"
 
 namespace tolvar_ui {
 
 namespace {
-
-class ReadOnlyTextsModel : public QAbstractListModel {
-public:
-    ReadOnlyTextsModel(QStringList textsIn, QObject* parent)
-        : QAbstractListModel(parent), texts(std::move(textsIn)) {}
-
-    const QStringList& Texts() const { return texts; }
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : static_cast<int>(texts.size());
-    }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= texts.size()) return {};
-        if (role == Qt::DisplayRole || role == Qt::EditRole) return texts[index.row()];
-        return {};
-    }
-    Qt::ItemFlags flags(const QModelIndex& index) const override {
-        if (!index.isValid()) return Qt::NoItemFlags;
-        return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
-    }
-
-private:
-    const QStringList texts;
-};
 
 struct SharedEntry {
     const ValueNameTable* table;
@@ -84,12 +60,6 @@ QAbstractItemModel* SharedTableModel(const ValueNameTable& table, int count) {
     entries.push_back(
         {&table, std::vector<std::string>(table.begin(), table.begin() + count), model});
     return model;
-}
-
-const QStringList* SharedTexts(const QComboBox* list) {
-    const auto* model = dynamic_cast<const ReadOnlyTextsModel*>(list->model());
-    if (!model || list->modelColumn() != 0 || list->rootModelIndex().isValid()) return nullptr;
-    return &model->Texts();
 }
 
 void ShowTableItems(QComboBox* list, const ValueNameTable& table, int count) {

@@ -3,8 +3,6 @@
 // of each holding its own copy: the pages hold hundreds of lists over a few tables of up to
 // 128 texts. Each list keeps its own selection.
 
-#include <QStringList>
-
 #include "tables/Globals.h"
 
 class QAbstractItemModel;
@@ -16,9 +14,6 @@ namespace tolvar_ui {
 // texts of the same table give the same model; changed texts give a new one, so a list keeps
 // the texts it was filled with.
 QAbstractItemModel* SharedTableModel(const ValueNameTable& table, int count);
-
-// The texts the list shows, when it shows a shared table model (they never change); else null.
-const QStringList* SharedTexts(const QComboBox* list);
 
 // Makes the list offer the first count texts of the table through their shared model, with
 // nothing selected, silently. An editable list gets its own copy instead, since typing into it
