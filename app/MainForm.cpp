@@ -181,11 +181,6 @@ TForm1::TForm1(QWidget* owner)
     ui->lvPrograms->setColumnWidth(0, 46);
     ui->lvPrograms->setColumnWidth(1, 122);
     ui->lvPrograms->setColumnWidth(ColumnCategory, CategoryWidth);
-    // Grid lines, and a selection that stays visible when the list loses the focus.
-    ui->lvPrograms->setStyleSheet(QStringLiteral(
-        "QTreeView::item { border-right: 1px solid #d4d4d4; border-bottom: 1px solid #d4d4d4; }"
-        "QTreeView::item:selected { background: palette(highlight); color: "
-        "palette(highlighted-text); }"));
 
     // Compact tabs, so that the four sound banks fit above the list.
     ui->PatchBankTab->setStyleSheet(QStringLiteral(

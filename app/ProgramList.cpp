@@ -6,11 +6,51 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 #include "ui/DragPayload.h"
 #include "ui/ExceptionReport.h"
 
+namespace {
+
+// Grid lines right of and below each cell, and a selection shown in the active colours also
+// while the list has no focus or is disabled. (A style sheet could say the same, but it would
+// send every paint of the list through Qt's style sheet engine, the largest part of a receive's
+// paints.)
+class GridLinesDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem cell(option);
+        for (auto group : {QPalette::Inactive, QPalette::Disabled})
+            for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
+                cell.palette.setColor(group, role, cell.palette.color(QPalette::Active, role));
+        if (cell.state & QStyle::State_Selected)
+            painter->fillRect(cell.rect, cell.palette.color(QPalette::Active, QPalette::Highlight));
+        cell.rect.adjust(0, 0, -1, -1);
+        QStyledItemDelegate::paint(painter, cell, index);
+        painter->save();
+        painter->setPen(GridColour);
+        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(1, 1);  // the lines
+    }
+
+private:
+    static constexpr QColor GridColour{0xd4, 0xd4, 0xd4};
+};
+
+}  // namespace
+
 ProgramListView::ProgramListView(QWidget* parent) : QTreeWidget(parent) {
+    setItemDelegate(new GridLinesDelegate(this));
     setDragEnabled(true);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
