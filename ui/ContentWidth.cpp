@@ -259,8 +259,8 @@ private:
                 std::unique_lock<std::mutex> hold(lock);
                 wake.wait(hold, [this] { return closed || !advances.empty() || !bounds.empty(); });
                 if (closed) return;
+                if (advances.empty()) extent = TextExtent::Bounds;
                 std::deque<Item>& next = advances.empty() ? bounds : advances;
-                if (&next == &bounds) extent = TextExtent::Bounds;
                 item = std::move(next.front());
                 next.pop_front();
             }

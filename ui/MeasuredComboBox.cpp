@@ -51,33 +51,25 @@ QSize MeasuredComboBox::Measure(bool minimum) const {
     const QFontMetrics fm = fontMetrics();
     const QSize icon = iconSize();
     const int items = count();
+    // Sized by its minimum contents length with an icon, a list measures no item.
     bool hasIcon = sizeAdjustPolicy() == AdjustToMinimumContentsLengthWithIcon;
     int width = -1;
-    if (hasIcon) {
-        // Only the minimum contents length counts, with room for an icon.
-    } else if (!minimum || minimumContentsLength() == 0) {
+    if (!hasIcon && (!minimum || minimumContentsLength() == 0)) {
         if (items == 0) {
             width = 7 * fm.horizontalAdvance(QLatin1Char('x'));
-        } else if (SharedTexts(this)) {
-            width = WidestItemText(this, TextExtent::Bounds, fontKey);  // texts only, no icons
+        } else if (SharedTexts(this) || !HasItemIcon()) {  // a shared table has no icons
+            width = WidestItemText(this, TextExtent::Bounds, fontKey);
         } else {
-            // Items with an icon are measured one by one; the others are only compared.
-            QStringList texts;
-            texts.reserve(items);
             for (int i = 0; i < items; ++i) {
-                if (itemIcon(i).isNull()) {
-                    texts << itemText(i);
-                    continue;
-                }
-                hasIcon = true;
+                const bool withIcon = !itemIcon(i).isNull();
+                hasIcon = hasIcon || withIcon;
                 width =
                     std::max(width, KeptTextWidth(fontKey, fm, itemText(i), TextExtent::Bounds) +
-                                        icon.width() + 4);
+                                        (withIcon ? icon.width() + 4 : 0));
             }
-            width = std::max(width, WidestKeptText(fontKey, fm, texts, TextExtent::Bounds));
         }
     } else {
-        for (int i = 0; i < items && !hasIcon; ++i) hasIcon = !itemIcon(i).isNull();
+        hasIcon = hasIcon || HasItemIcon();
     }
     if (minimumContentsLength() > 0)
         width = std::max(width, minimumContentsLength() * fm.horizontalAdvance(QLatin1Char('X')) +
@@ -89,6 +81,12 @@ QSize MeasuredComboBox::Measure(bool minimum) const {
     QStyleOptionComboBox option;
     initStyleOption(&option);
     return style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(width, height), this);
+}
+
+bool MeasuredComboBox::HasItemIcon() const {
+    for (int i = 0; i < count(); ++i)
+        if (!itemIcon(i).isNull()) return true;
+    return false;
 }
 
 void MeasuredComboBox::showEvent(QShowEvent* event) {

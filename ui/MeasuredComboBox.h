@@ -38,6 +38,7 @@ private:
     Settings Current() const;
     // The size hint, or with minimum the minimum size hint, measured now.
     QSize Measure(bool minimum) const;
+    bool HasItemIcon() const;
 
     bool shown = false;
     mutable QSize hint;     // invalid: measured at the next query

@@ -23,6 +23,7 @@
 #include "tests/support/Named.h"
 #include "tests/support/SimProcess.h"
 #include "tests/support/TestHooks.h"
+#include "tests/support/UserInput.h"
 #include "tools/sim/SimInstrument.h"
 
 namespace {
@@ -41,13 +42,6 @@ bool RoundTrip(const std::function<void()>& action, const std::function<bool()>&
         if (ProcessEventsUntil(done, kWaitMs)) return true;
     }
     return false;
-}
-
-bool SelectPort(QComboBox* list, const std::string& name) {
-    const int index = list->findText(QString::fromStdString(name));
-    if (index < 0) return false;
-    list->setCurrentIndex(index);
-    return true;
 }
 
 std::string Items(const QComboBox* list) {

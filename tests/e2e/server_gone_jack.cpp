@@ -28,6 +28,7 @@
 #include "tests/support/Named.h"
 #include "tests/support/SimProcess.h"
 #include "tests/support/TestHooks.h"
+#include "tests/support/UserInput.h"
 #include "tools/sim/SimInstrument.h"
 
 namespace {
@@ -108,13 +109,6 @@ QStringList ForeignLines(const std::string& text) {
         if (!line.startsWith("This plugin does not support") && !line.startsWith("QStandardPaths:"))
             lines << line;
     return lines;
-}
-
-bool SelectPort(QComboBox* list, const std::string& name) {
-    const int index = list->findText(QString::fromStdString(name));
-    if (index < 0) return false;
-    list->setCurrentIndex(index);
-    return true;
 }
 
 class ServerGone : public ::testing::Test {

@@ -1,14 +1,16 @@
 #pragma once
-// User input in tests: a wheel turn, which QTest has no helper for, and a click on a column
-// header.
+// User input in tests: a wheel turn, which QTest has no helper for, a click on a column
+// header, and a port chosen in a port list.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QPoint>
 #include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
+#include <string>
 
 // A wheel turn goes to the widget under the pointer, marked as coming from the user, so that
 // QApplication hands it on to the parents while none takes it.
@@ -35,4 +37,12 @@ inline void ClickHeader(QHeaderView* header, int section) {
     const QPoint middle(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
                         header->viewport()->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, middle);
+}
+
+// Chooses the port of that name in a port list; false when the list has none of that name.
+inline bool SelectPort(QComboBox* list, const std::string& name) {
+    const int index = list->findText(QString::fromStdString(name));
+    if (index < 0) return false;
+    list->setCurrentIndex(index);
+    return true;
 }
