@@ -71,8 +71,9 @@ public:
 
     // ---- Activation refresh: run after the first show and after each of our modal dialogs.
     void FormActivate();
-    // The multi and drum map pages build their controls the first time they show; callers
-    // that need the controls before that build them here (once; later calls do nothing).
+    // The multi and drum map pages, and the drum map's effect type pages, build their controls
+    // the first time they show; callers that need the controls before that build them all here
+    // (once; later calls do nothing).
     void BuildPages();
 
     // ---- Program list, bank tabs and row order

@@ -84,6 +84,7 @@ void TForm1::SetUpPages() {
 void TForm1::BuildPages() {
     BuildMultiPage();
     BuildDrumsPage();
+    drumsPage->BuildWhole();
 }
 
 void TForm1::BuildMultiPage() {

@@ -1,6 +1,7 @@
 #include "editor/FxBlockEditor.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -192,46 +193,17 @@ FxBlockEditor::FxBlockEditor(QWidget* group, QTabWidget* pagesIn, const FxSet& s
         delayTempo.insert(delayTempo.end(), TempoValues.begin() + 1, TempoValues.end());
     }
 
-    const int count = std::min(set.typeCount, pages->count());
-    for (int type = 1; type < count; ++type) {
-        QWidget* page = pages->widget(type);
-        QWidget* content = PageContent(page, set.pagesScroll);
-        contents.push_back(content);
-        if (type >= FxType::Reverb) {
-            auto* box = new QVBoxLayout(content);
-            box->setContentsMargins(2, 2, 2, 2);
-            QWidget* frame = nullptr;
-            if (type == FxType::Reverb) {
-                frame = reverb = new TFrameReverb(content);
-                frame->setObjectName(QString::fromLatin1(set.reverbFrame));
-            } else if (type == FxType::Delay51) {
-                frame = delay51 = new TFrameDelay51(content);
-                frame->setObjectName(QString::fromLatin1(set.delay51Frame));
-            } else {
-                frame = clkDelay51 = new TFrameClkDelay51(content);
-                frame->setObjectName(QString::fromLatin1(set.clkDelay51Frame));
-            }
-            box->addWidget(frame);
-            box->addStretch(1);
+    for (int type = 1; type < PageCount(); ++type) {
+        if (!set.drumMapPage) {
+            BuildTypePage(type);
             continue;
         }
-        specs[type] = Params(set, type, &delayTempo);
-        // Tight spacing: the effect groups are narrow.
-        QGridLayout* grid = BuildParamGrid(content, specs[type], 7);
-        grid->setContentsMargins(2, 2, 2, 2);
-        grid->setHorizontalSpacing(3);
-        // The delay's polarity is alone in its column: its items one above the other keep
-        // that column narrow.
-        if (type == FxType::Delay)
-            if (auto* polarity = content->findChild<QWidget*>(QStringLiteral("rg") + prefix +
-                                                              QStringLiteral("DlyPolarity")))
-                if (auto* items = qobject_cast<QBoxLayout*>(polarity->layout()))
-                    items->setDirection(QBoxLayout::TopToBottom);
-        typeBinders[type] = tolvar_ui::ByteBinder(page, BindingRows(specs[type]));
-        typeBinders[type].InitLists();
-        ShowInitialItems(typeBinders[type], specs[type]);
+        // Built when the user first opens it; a refresh builds the page it shows before.
+        tolvar_ui::OnEvent(pages->widget(type), QEvent::Show, [this, type](QEvent*) {
+            tolvar_ui::Guarded([&] { BuildTypePage(type); });
+            return false;
+        });
     }
-    tolvar_ui::FitToContents(pages);
 
     // Until the page control is first shown and places its page stack, Qt would size the stack
     // to its largest page when it appears, measuring every hidden type page; a size given now
@@ -248,11 +220,74 @@ FxBlockEditor::FxBlockEditor(QWidget* group, QTabWidget* pagesIn, const FxSet& s
         group, {{set.mixName, tolvar_model::ValueField(FxBlock::Mix, 0, 127), nullptr, {}, {}}});
 
     connect(pages, &QTabWidget::tabBarClicked, this, [this](int) { notShownLabel->hide(); });
-    if (count > FxType::Delay) {
-        if (auto* clocked = pages->findChild<QCheckBox*>(QStringLiteral("cb") + prefix +
-                                                         QStringLiteral("DlyClocked")))
-            connect(clocked, &QCheckBox::clicked, this,
-                    [this] { tolvar_ui::Guarded([&] { UpdateDelayClockedControls(); }); });
+}
+
+int FxBlockEditor::PageCount() const {
+    return std::min(set.typeCount, pages->count());
+}
+
+bool FxBlockEditor::TypePageBuilt(int type) const {
+    return type == FxType::Bypass ||
+           (type > 0 && type < PageCount() && built[static_cast<size_t>(type)]);
+}
+
+void FxBlockEditor::BuildTypePages() {
+    for (int type = 1; type < PageCount(); ++type) BuildTypePage(type);
+}
+
+void FxBlockEditor::BuildTypePage(int type) {
+    if (TypePageBuilt(type) || type <= 0 || type >= PageCount()) return;
+    built[static_cast<size_t>(type)] = true;
+    const QString prefix = QString::fromLatin1(set.prefix);
+    QWidget* page = pages->widget(type);
+    // A shown page would show each new control on its own; its content shows once at the end.
+    const bool shown = page->isVisible();
+    QWidget* content = PageContent(page, set.drumMapPage);
+    contents.push_back(content);
+    if (type >= FxType::Reverb) {
+        auto* box = new QVBoxLayout(content);
+        box->setContentsMargins(2, 2, 2, 2);
+        QWidget* frame = nullptr;
+        if (type == FxType::Reverb) {
+            frame = reverb = new TFrameReverb(content);
+            frame->setObjectName(QString::fromLatin1(set.reverbFrame));
+        } else if (type == FxType::Delay51) {
+            frame = delay51 = new TFrameDelay51(content);
+            frame->setObjectName(QString::fromLatin1(set.delay51Frame));
+        } else {
+            frame = clkDelay51 = new TFrameClkDelay51(content);
+            frame->setObjectName(QString::fromLatin1(set.clkDelay51Frame));
+        }
+        box->addWidget(frame);
+        box->addStretch(1);
+    } else {
+        specs[type] = Params(set, type, &delayTempo);
+        // Tight spacing: the effect groups are narrow.
+        QGridLayout* grid = BuildParamGrid(content, specs[type], 7);
+        grid->setContentsMargins(2, 2, 2, 2);
+        grid->setHorizontalSpacing(3);
+        // The delay's polarity is alone in its column: its items one above the other keep
+        // that column narrow.
+        if (type == FxType::Delay)
+            if (auto* polarity = content->findChild<QWidget*>(QStringLiteral("rg") + prefix +
+                                                              QStringLiteral("DlyPolarity")))
+                if (auto* items = qobject_cast<QBoxLayout*>(polarity->layout()))
+                    items->setDirection(QBoxLayout::TopToBottom);
+        typeBinders[type] = tolvar_ui::ByteBinder(page, BindingRows(specs[type]));
+        typeBinders[type].InitLists();
+        ShowInitialItems(typeBinders[type], specs[type]);
+        if (type == FxType::Delay)
+            if (auto* clocked = content->findChild<QCheckBox*>(QStringLiteral("cb") + prefix +
+                                                               QStringLiteral("DlyClocked")))
+                connect(clocked, &QCheckBox::clicked, this,
+                        [this] { tolvar_ui::Guarded([&] { UpdateDelayClockedControls(); }); });
+    }
+    tolvar_ui::FitToContents(content);
+    if (shown) {
+        for (QWidget* child : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            child->show();
+        // Laid out now, so the first paint shows the page as it stays.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
 }
 
@@ -283,7 +318,8 @@ bool FxBlockEditor::TypeShown() const {
 
 void FxBlockEditor::Refresh(const unsigned char* block) {
     const int type = block[FxBlock::Type];
-    const int count = std::min(set.typeCount, pages->count());
+    const int count = PageCount();
+    BuildTypePage(type);
     tolvar_ui::ShowPosition(pages, type < count ? type : NoPosition);
     const bool shown = TypeShown();
     if (!shown) {
@@ -304,10 +340,11 @@ void FxBlockEditor::Refresh(const unsigned char* block) {
     if (type == FxType::Delay) UpdateDelayClockedControls();
 }
 
-void FxBlockEditor::Collect(unsigned char* block) const {
+void FxBlockEditor::Collect(unsigned char* block) {
     head.Collect(block);
     const int type = tolvar_ui::ControlPosition(pages);
     if (type == NoPosition || type >= set.typeCount) return;
+    BuildTypePage(type);
     block[FxBlock::Type] = static_cast<unsigned char>(type);
     if (type == FxType::Reverb && reverb)
         reverb->GetData(block + FxBlock::Params);

@@ -7,6 +7,9 @@
 // A type byte that names no page of the set shows the Bypass page marked "type not shown";
 // while so marked a collect writes only the mix. A click on any tab clears the mark.
 //
+// The drum map page's sets build each type page's controls when it first shows, or when a
+// refresh or collect needs them; BuildTypePages() builds every one at once.
+//
 // Use: construct once per set, e.g.
 //   new FxBlockEditor(group, pages, tolvar_editor::DrumsFx1);
 // (the editor becomes the page control's child), then Refresh(data + DrumMapData::Fx1) and
@@ -40,9 +43,10 @@ struct FxSet {
     const char* reverbFrame;
     const char* delay51Frame;
     const char* clkDelay51Frame;
-    // Whether the type pages scroll: the sound page's effect groups are as large as their
-    // largest type page, the drum map page's are smaller.
-    bool pagesScroll;
+    // The drum map page's sets: their groups are smaller than their largest type page, so the
+    // type pages scroll; and their page is hidden at start-up, so each type page's controls
+    // are built when first needed. The sound page's groups fit every type page, built at once.
+    bool drumMapPage;
 };
 
 inline constexpr FxSet SoundFx1{"Fx1",   "Fx15Fx", "udFX1Mix", FxType::Fx1Count,
@@ -63,12 +67,18 @@ public:
     ~FxBlockEditor() override;
 
     void Refresh(const unsigned char* block);
-    void Collect(unsigned char* block) const;
+    // Builds the current type page first if it is still waiting.
+    void Collect(unsigned char* block);
+
+    // Every type page's controls, for a caller that needs them before the pages are shown.
+    void BuildTypePages();
+    bool TypePageBuilt(int type) const;
 
     // The delay type's length lists: "Time" enabled while "Clocked" is off, "Clock" while on.
     // Runs on a click on "Clocked" and after a delay block is shown.
     void UpdateDelayClockedControls();
-    // The page control's size at which every type page shows whole, without scrolling.
+    // The page control's size at which every type page built so far shows whole, without
+    // scrolling.
     QSize PagesSizeForContents() const;
     // False while the page control is marked "type not shown".
     bool TypeShown() const;
@@ -83,11 +93,15 @@ public:
     const tolvar_ui::ByteBinder& TypeBinder(int type) const { return typeBinders.at(type); }
 
 private:
+    void BuildTypePage(int type);
+    int PageCount() const;
+
     const FxSet set;
     QTabWidget* pages;
     QLabel* notShownLabel = nullptr;
-    std::vector<QWidget*> contents;  // of the type pages, on which their controls sit
-    ValueNameTable delayTempo;       // "internal", then the tempo texts from the second on
+    std::vector<QWidget*> contents;  // of the type pages built, on which their controls sit
+    std::array<bool, FxType::Fx2Count> built{};
+    ValueNameTable delayTempo;  // "internal", then the tempo texts from the second on
     std::array<std::vector<ParamSpec>, FxType::Fx2Count> specs;
     std::array<tolvar_ui::ByteBinder, FxType::Fx2Count> typeBinders;
     tolvar_ui::ByteBinder head;  // the mix

@@ -336,6 +336,12 @@ void DrumsPage::Build() {
     ToControls();
 }
 
+void DrumsPage::BuildWhole() {
+    Build();
+    fx1->BuildTypePages();
+    fx2->BuildTypePages();
+}
+
 void DrumsPage::ToControls() {
     if (!built || !shown()) return;
     MidiMsg data;

@@ -71,6 +71,8 @@ public:
     // editors, lays the page out and shows the buffer; once.
     void Build();
     bool Built() const { return built; }
+    // Build() and every effect type page's controls, which otherwise wait until first shown.
+    void BuildWhole();
 
     void ToControls();
     void FromControls();

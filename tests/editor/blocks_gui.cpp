@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <memory>
 
 #include "editor/ArpBlockEditor.h"
@@ -31,9 +33,10 @@ const char* const TypeNames[] = {"Bypass",    "Chorus",    "Flanger",      "Phas
                                  "Overdrive", "FiveFX",    "Vocoder",      "Delay",
                                  "Reverb",    "5.1 Delay", "5.1 Clk Delay"};
 
-// A group with a page control of one page per type, as the window's form has them.
+// A group with a page control of one page per type, as the window's form has them. Type pages
+// that wait until needed are built at once unless asked otherwise.
 struct FxHost {
-    explicit FxHost(const FxSet& set, const char* pagesName) {
+    explicit FxHost(const FxSet& set, const char* pagesName, bool buildAll = true) {
         group = new QGroupBox(QStringLiteral("FX"), &root);
         group->setGeometry(0, 0, 420, 180);
         pages = new QTabWidget(group);
@@ -41,6 +44,7 @@ struct FxHost {
         pages->setGeometry(4, 18, 412, 160);
         for (int t = 0; t < set.typeCount; ++t) pages->addTab(new QWidget, TypeNames[t]);
         editor = new FxBlockEditor(group, pages, set);
+        if (buildAll) editor->BuildTypePages();
     }
     template <class W>
     W* Find(const QString& name) const {
@@ -414,6 +418,87 @@ TEST_F(Blocks, ShownPagesFillThePageControl) {
                   plain->widget(t)->parentWidget()->geometry())
             << t;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The drum map's effect type pages are built when needed: by a refresh of their type, by a
+// collect while theirs is the current page, and when the user opens their tab.
+TEST_F(Blocks, DrumTypePagesAreBuiltWhenNeeded) {
+    FxHost host(tolvar_editor::DrumsFx2, "pcFX2D", false);
+    for (int t = 1; t < tolvar_editor::DrumsFx2.typeCount; ++t)
+        EXPECT_FALSE(host.editor->TypePageBuilt(t)) << t;
+    EXPECT_EQ(host.root.findChild<QWidget*>("udFx2DrChoSpeed"), nullptr);
+    EXPECT_EQ(host.root.findChild<QWidget*>("FrameReverbDr2"), nullptr);
+
+    // A refresh builds the page of its type alone, and shows the block on it.
+    const Bytes vocoder{6, 1, 25, 8, 0, 127, 5, 6, 0, 127, 10, 11, 127, 1, 0, 64};
+    EXPECT_EQ(host.RoundTrip(vocoder), vocoder);
+    EXPECT_TRUE(host.editor->TypePageBuilt(FxType::Vocoder));
+    EXPECT_EQ(host.Find<QSpinBox>("udFx2DrVocBandwidth")->value(), -64);
+    EXPECT_FALSE(host.editor->TypePageBuilt(FxType::Chorus));
+    Bytes reverb = Pattern(FxBlock::Size, 8);
+    reverb[FxBlock::Type] = FxType::Reverb;
+    reverb[FxBlock::Params] = 3;
+    EXPECT_EQ(host.RoundTrip(reverb), reverb);
+    EXPECT_NE(host.root.findChild<QWidget*>("FrameReverbDr2"), nullptr);
+
+    // Another page made current from code, and collected: its controls' design values.
+    host.pages->setCurrentIndex(FxType::Chorus);
+    Bytes out = vocoder;
+    host.editor->Collect(out.data());
+    EXPECT_TRUE(host.editor->TypePageBuilt(FxType::Chorus));
+    Bytes expected = vocoder;
+    expected[FxBlock::Type] = FxType::Chorus;
+    expected[FxBlock::Mix] = reverb[FxBlock::Mix];
+    expected[FxBlock::ChoSpeed] = 0;
+    expected[FxBlock::ChoDepth] = 0;
+    expected[FxBlock::ChoDelay] = 0;
+    EXPECT_EQ(out, expected);
+
+    // Building everything keeps what was built and its values.
+    host.editor->BuildTypePages();
+    for (int t = 1; t < tolvar_editor::DrumsFx2.typeCount; ++t)
+        EXPECT_TRUE(host.editor->TypePageBuilt(t)) << t;
+    EXPECT_EQ(host.Find<QSpinBox>("udFx2DrVocBandwidth")->value(), -64);
+    EXPECT_EQ(host.root.findChildren<QSpinBox*>("udFx2DrVocBandwidth").size(), 1);
+}
+
+// A click on a tab not opened before shows its controls at once, laid out on the page, and
+// they work as the ones built up front.
+TEST_F(Blocks, DrumTypePageOpenedByAClickShowsItsControls) {
+    FxHost lazy(tolvar_editor::DrumsFx2, "pcFX2D", false);
+    FxHost built(tolvar_editor::DrumsFx2, "pcFX2D");
+    lazy.root.resize(420, 180);
+    built.root.resize(420, 180);
+    lazy.root.show();
+    built.root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&lazy.root));
+    QTabBar* tabs = lazy.pages->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(FxType::Delay).center());
+    ASSERT_EQ(lazy.pages->currentIndex(), FxType::Delay);
+    // Before any further event: what the first paint shows.
+    EXPECT_TRUE(lazy.editor->TypePageBuilt(FxType::Delay));
+    built.pages->setCurrentIndex(FxType::Delay);
+    for (const char* name : {"cbFx2DrDlyTempo", "udFx2DrDlyFeedback", "cbFx2DrDlyClocked",
+                             "cbFx2DrDlyLengthTime", "rgFx2DrDlyPolarity"}) {
+        SCOPED_TRACE(name);
+        QWidget* control = lazy.Find<QWidget>(name);
+        QWidget* reference = built.Find<QWidget>(name);
+        ASSERT_TRUE(control && reference);
+        EXPECT_TRUE(control->isVisible());
+        EXPECT_EQ(control->mapTo(&lazy.root, QPoint(0, 0)),
+                  reference->mapTo(&built.root, QPoint(0, 0)));
+        EXPECT_EQ(control->size(), reference->size());
+    }
+    // "Clocked" switches the length lists on a page built late too.
+    auto* clocked = lazy.Find<QCheckBox>("cbFx2DrDlyClocked");
+    auto* time = lazy.Find<QComboBox>("cbFx2DrDlyLengthTime");
+    const bool timeEnabled = time->isEnabled();
+    QTest::mouseClick(clocked, Qt::LeftButton, {}, QPoint(4, clocked->height() / 2));
+    EXPECT_NE(time->isEnabled(), timeEnabled);
 }
 
 }  // namespace
