@@ -1,8 +1,11 @@
 #include "app/Startup.h"
 
+#include <fontconfig/fontconfig.h>
 #include <signal.h>
+
 #include <QApplication>
 #include <QEventLoop>
+#include <thread>
 
 #include "app/Artwork.h"
 #include "app/MainForm.h"
@@ -106,7 +109,15 @@ int RunEditor(QApplication& app, std::unique_ptr<TForm1>& mainWindow,
 
 int RunApplication(int argc, char** argv) {
     SetUpProcess();
+    // Reading the font configuration takes several milliseconds; it is read while the
+    // application connects to the display, before anything lays out text.
+    struct FontConfigReader {
+        std::thread reader{[] { FcInit(); }};
+        ~FontConfigReader() { reader.join(); }
+    };
+    auto fontConfig = std::make_unique<FontConfigReader>();
     tolvar_ui::TolvarApplication app(argc, argv);
+    fontConfig.reset();
     tolvar_ui::InstallWheelGuard(app);
     std::unique_ptr<TForm1> mainWindow;
     try {

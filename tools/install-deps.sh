@@ -4,7 +4,7 @@
 #   tools/install-deps.sh          that, and what the tests, benchmarks, fuzzers and CI need
 set -euo pipefail
 editor=(build-essential cmake ninja-build pkg-config qt6-base-dev librtmidi-dev
-        libjack-jackd2-dev libasound2-dev)
+        libjack-jackd2-dev libasound2-dev libfontconfig-dev)
 tests=(jackd2 libxcb1-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang
        libclang-rt-14-dev clang-format desktop-file-utils)
 case "${1:-all}" in
