@@ -2,11 +2,15 @@
 // and 32 drum lines (300 items each) when their page is shown, the pages' maps, and the whole
 // activation refresh after a dialog closes. "Renamed" runs change every program name first, so
 // every list item is rebuilt; the others find the names unchanged. The first switch to the
-// multi and to the drum map page, which builds the page, is timed on fresh windows.
+// multi and to the drum map page, which builds the page, is timed on fresh windows. "Paint" runs
+// include the window's paint of what the switch changed (the page, the program list, the bank
+// tabs), as at the first frame after the user's click.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTabWidget>
+#include <QThread>
 #include <memory>
 #include <string>
 
@@ -17,6 +21,7 @@
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
 #include "ui/ByteBinder.h"
+#include "ui/FrameGate.h"
 
 namespace {
 
@@ -31,6 +36,18 @@ void RenameEverything() {
     for (int i = 0; i < InstrumentDrumMaps; ++i)
         DrumMaps[i].SetName(
             ("Kit " + std::to_string(i) + "/" + std::to_string(renameRound)).c_str());
+}
+
+// The window paints at most once a frame: a repaint asked for within a frame of its last paint
+// waits for the next frame. Letting frames pass before the timed part makes the timed
+// repaint() paint there and then, as the first frame after the user's action would.
+void LetFramesPass() {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 3 * tolvar_ui::FrameMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, tolvar_ui::FrameMs);
+        QThread::msleep(1);
+    }
 }
 
 QTabWidget* Pages() {
@@ -74,6 +91,7 @@ void SwitchTo(benchmark::State& state, bool paint) {
         Pages()->setCurrentIndex(0);
         QCoreApplication::processEvents();
         RenameEverything();
+        if (paint) LetFramesPass();
         state.ResumeTiming();
         Pages()->setCurrentIndex(page);
         if (paint) Pages()->repaint();
@@ -92,7 +110,12 @@ void BM_SwitchPage(benchmark::State& state) {
 void BM_PaintShownPage(benchmark::State& state) {
     Pages()->setCurrentIndex(static_cast<int>(state.range(0)));
     QCoreApplication::processEvents();
-    for (auto _ : state) Pages()->repaint();
+    for (auto _ : state) {
+        state.PauseTiming();
+        LetFramesPass();
+        state.ResumeTiming();
+        Pages()->repaint();
+    }
 }
 
 // The first switch to a page in a window just started: the page's construction, its refresh
@@ -106,6 +129,7 @@ void BM_FirstSwitchAndPaint(benchmark::State& state) {
         fresh->FormActivate();
         QCoreApplication::processEvents();
         auto* pages = qobject_cast<QTabWidget*>(tolvar_ui::FindControl(fresh.get(), "ProgramPage"));
+        LetFramesPass();
         state.ResumeTiming();
         pages->setCurrentIndex(page);
         pages->repaint();
