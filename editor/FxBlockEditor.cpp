@@ -236,7 +236,7 @@ void FxBlockEditor::BuildTypePages() {
 }
 
 void FxBlockEditor::BuildTypePage(int type) {
-    if (TypePageBuilt(type) || type <= 0 || type >= PageCount()) return;
+    if (type <= 0 || type >= PageCount() || built[static_cast<size_t>(type)]) return;
     built[static_cast<size_t>(type)] = true;
     const QString prefix = QString::fromLatin1(set.prefix);
     QWidget* page = pages->widget(type);
