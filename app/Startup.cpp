@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "app/Artwork.h"
@@ -12,6 +14,7 @@
 #include "app/Splash.h"
 #include "editor/PartClipboard.h"
 #include "midi/MidiPorts.h"
+#include "midi/MidiThread.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
@@ -133,5 +136,11 @@ int RunApplication(int argc, char** argv) {
     DestroyProgramObjects();
     mainWindow.reset();
     Form1 = nullptr;
+    // A MIDI library call that hangs (a stopped server) keeps its thread inside the library;
+    // the exit handlers would run under it, and the library's own may wait for it.
+    if (MidiThread::AnyLeftBehindBusy()) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     return 0;
 }

@@ -8,6 +8,8 @@
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include <thread>
 #include <type_traits>
 
+#include "midi/MidiThread.h"
 #include "model/ravadEGlobal.h"
 
 // Off by default below warnings: the details are there for who switches them on
@@ -163,12 +166,13 @@ void LogLibraryMessage(RtMidiError::Type, const std::string& message, void*) {
 // Library objects of a server that went away are destroyed on threads of their own: an
 // output's close waits up to a second for a process cycle that never comes, and closing a
 // client of a dead server takes a while too. New objects are built only once these are done:
-// the JACK library does not take a client closing on one thread while another opens.
+// the JACK library does not take a client closing on one thread while another opens. Never
+// destroyed, so the exit never waits for them.
 class LateDisposal {
 public:
     static LateDisposal& Instance() {
-        static LateDisposal disposal;
-        return disposal;
+        static auto* disposal = new LateDisposal;
+        return *disposal;
     }
     template <class Job>
     void Add(Job job) {
@@ -186,7 +190,6 @@ public:
         }
         for (std::thread& thread : running) thread.join();
     }
-    ~LateDisposal() { Wait(); }
 
 private:
     LateDisposal() = default;
@@ -205,16 +208,16 @@ public:
         QuietMidiLibraries quiet;
         client = jack_client_open(WatchClientName, JackNoStartServer, nullptr);
         if (client == nullptr) {
-            gone = true;
+            *gone = true;
             return;
         }
-        jack_on_shutdown(client, &JackServerWatch::OnShutdown, &gone);
-        if (jack_activate(client) != 0) gone = true;
+        jack_on_shutdown(client, &JackServerWatch::OnShutdown, gone.get());
+        if (jack_activate(client) != 0) *gone = true;
     }
     ~JackServerWatch() {
         if (client == nullptr) return;
-        if (gone) {
-            // No callback comes after a shutdown, so the flag may go first.
+        if (*gone) {
+            // No callback comes after a shutdown; the flag outlives the client anyway.
             LateDisposal::Instance().Add([client = client] { jack_client_close(client); });
         } else {
             QuietMidiLibraries quiet;
@@ -224,7 +227,9 @@ public:
     JackServerWatch(const JackServerWatch&) = delete;
     JackServerWatch& operator=(const JackServerWatch&) = delete;
 
-    bool Gone() const { return gone.load(); }
+    bool Gone() const { return gone->load(); }
+    // Outlives the watch: port objects read it from any thread.
+    std::shared_ptr<const std::atomic<bool>> GoneFlag() const { return gone; }
 
     // The watch the port objects built now share: the current one while its server lives.
     static std::shared_ptr<JackServerWatch> ForNewClients() {
@@ -244,7 +249,7 @@ private:
     static void OnShutdown(void* flag) { static_cast<std::atomic<bool>*>(flag)->store(true); }
 
     jack_client_t* client = nullptr;
-    std::atomic<bool> gone{false};
+    std::shared_ptr<std::atomic<bool>> gone = std::make_shared<std::atomic<bool>>(false);
 };
 
 std::shared_ptr<JackServerWatch> WatchFor(RtMidi::Api api) {
@@ -262,58 +267,107 @@ void DisposeLate(std::unique_ptr<Library> library) {
 constexpr const char* SystemGoneMessage = "The MIDI system went away.";
 
 // What the input and the output port object share: one library object with its server
-// watch, and the port calls, which forward to the library unless its server went away.
+// watch, and the port calls, which forward to the library unless its server went away. Every
+// call into the library runs on the MIDI thread the object was built for.
 template <class Interface, class Library>
-class LibraryPort : public Interface, public ListedMidiPorts {
+class LibraryPort : public Interface, public ListedMidiPorts, public ThreadBoundMidiPort {
 public:
     unsigned getPortCount() override {
-        if (systemGone()) return 0;
-        QuietMidiLibraries quiet;
-        return errors.Call([this] { return library->getPortCount(); });
+        return thread->Call([this] {
+            if (systemGone()) return 0u;
+            QuietMidiLibraries quiet;
+            return errors.Call([this] { return library->getPortCount(); });
+        });
     }
     std::string getPortName(unsigned portNumber) override {
-        if (systemGone()) throw MidiPortError(SystemGoneMessage);
-        QuietMidiLibraries quiet;
-        return errors.Call([&] { return library->getPortName(portNumber); });
+        return thread->Call([&] {
+            if (systemGone()) throw MidiPortError(SystemGoneMessage);
+            QuietMidiLibraries quiet;
+            return errors.Call([&] { return library->getPortName(portNumber); });
+        });
     }
     void openPort(unsigned portNumber, const std::string& portName) override {
-        if (systemGone()) throw MidiPortError(SystemGoneMessage);
-        errors.Call([&] { library->openPort(portNumber, portName); });
+        thread->Call([&] {
+            if (systemGone()) throw MidiPortError(SystemGoneMessage);
+            errors.Call([&] { library->openPort(portNumber, portName); });
+            open = library->isPortOpen();
+        });
     }
-    // Once the server is gone the port counts as closed, and closing it lets the library
-    // object go at once (the output's own close would wait a second for the server).
+    // The port counts as closed at once; the library's close follows on the MIDI thread, where
+    // it may wait. Once the server is gone, closing lets the library object go at once (the
+    // output's own close would wait a second for the server).
     void closePort() override {
+        open = false;
+        if (thread->OnThread()) {
+            Close();
+            return;
+        }
+        thread->Post([this] {
+            try {
+                Close();
+            } catch (const MidiPortError& e) {
+                qCInfo(MidiLog, "Closing a MIDI port: %s", e.what());
+            }
+        });
+    }
+    // A message sent to a dead server is never taken: the library's buffer fills, and then
+    // its send waits for ever.
+    bool isPortOpen() const override { return !systemGone() && open.load(); }
+    bool systemGone() const override { return released.load() || (watchGone && *watchGone); }
+    bool callsMayBlock() const override { return true; }
+    std::shared_ptr<MidiThread> Thread() const override { return thread; }
+
+protected:
+    // make(errors) builds the library object, its complaints caught by errors.
+    template <class Make>
+    LibraryPort(RtMidi::Api api, Make&& make)
+        : thread(MidiThread::Current()),
+          library(thread->Call([&] { return make(errors); })),
+          watch(thread->Call([api] { return WatchFor(api); })),
+          watchGone(watch ? watch->GoneFlag() : nullptr) {}
+
+    // On the MIDI thread: the library object and its watch go, whatever state they are in.
+    void TearDown() {
+        thread->Call([this] {
+            if (systemGone())
+                Release();
+            else
+                DestroyLibrary();
+            watch.reset();
+        });
+    }
+
+    // On the MIDI thread: destroys the library object of a live server.
+    virtual void DestroyLibrary() { library.reset(); }
+
+    // The server is gone: the library object goes to the late disposal, and the watch's
+    // client with it, before new objects reach a server again.
+    void Release() {
+        released = true;
+        open = false;
+        watch.reset();
+        if (!library) return;
+        if constexpr (std::is_same_v<Library, RtMidiIn>) library->cancelCallback();
+        DisposeLate(std::move(library));
+    }
+
+    std::shared_ptr<MidiThread> thread;
+    LibraryErrors errors;
+    std::unique_ptr<Library> library;
+    std::atomic<bool> open{false};
+
+private:
+    void Close() {
         if (systemGone()) {
             Release();
             return;
         }
         errors.Call([this] { library->closePort(); });
     }
-    // A message sent to a dead server is never taken: the library's buffer fills, and then
-    // its send waits for ever.
-    bool isPortOpen() const override { return !systemGone() && library->isPortOpen(); }
-    bool systemGone() const override { return released || (watch && watch->Gone()); }
 
-protected:
-    // make(errors) builds the library object, its complaints caught by errors.
-    template <class Make>
-    LibraryPort(RtMidi::Api api, Make&& make) : library(make(errors)), watch(WatchFor(api)) {}
-
-    // The server is gone: the library object and the watch go to the late disposal.
-    void Release() {
-        if (released) return;
-        released = true;
-        if constexpr (std::is_same_v<Library, RtMidiIn>) library->cancelCallback();
-        DisposeLate(std::move(library));
-        watch.reset();
-    }
-
-    LibraryErrors errors;
-    std::unique_ptr<Library> library;
-
-private:
-    std::shared_ptr<JackServerWatch> watch;
-    bool released = false;
+    std::shared_ptr<JackServerWatch> watch;  // MIDI thread only
+    std::shared_ptr<const std::atomic<bool>> watchGone;
+    std::atomic<bool> released{false};
 };
 
 class LibraryMidiIn : public LibraryPort<MidiInPort, RtMidiIn> {
@@ -325,17 +379,13 @@ public:
           }) {
         // The library's callback stays installed for the object's life, so its input
         // thread never sees it change; ours is swapped under the lock.
-        errors.Call([this] { library->setCallback(&LibraryMidiIn::Forward, this); });
+        thread->Call([this] {
+            errors.Call([this] { library->setCallback(&LibraryMidiIn::Forward, this); });
+        });
     }
 
-    ~LibraryMidiIn() override {
-        if (systemGone()) {
-            Release();
-            return;
-        }
-        // Stop the input thread before the callback it calls goes away.
-        library.reset();
-    }
+    // Stops the input thread before the callback it calls goes away.
+    ~LibraryMidiIn() override { TearDown(); }
 
     void setCallback(Callback cb) override {
         std::lock_guard<std::mutex> lock(callbackMutex);
@@ -346,7 +396,8 @@ public:
         callback = nullptr;
     }
     void ignoreTypes(bool midiSysex, bool midiTime, bool midiSense) override {
-        errors.Call([&] { library->ignoreTypes(midiSysex, midiTime, midiSense); });
+        thread->Call(
+            [&] { errors.Call([&] { library->ignoreTypes(midiSysex, midiTime, midiSense); }); });
     }
 
 private:
@@ -369,14 +420,42 @@ public:
               return MakeQuietly<RtMidiOut>(errors, api, std::string(OutputClientName));
           }) {}
 
-    ~LibraryMidiOut() override {
-        if (systemGone()) Release();
-    }
+    ~LibraryMidiOut() override { TearDown(); }
+
+    bool stalled() const override { return thread->BusyLongerThan(MidiThread::AnswerTime); }
 
 protected:
+    // The message leaves on the MIDI thread; a send that failed there is reported by the next.
     void send(const MidiMsg& message) override {
+        if (std::optional<std::string> failed = TakeSendError()) throw MidiPortError(*failed);
+        if (thread->OnThread()) {
+            SendNow(message);
+            return;
+        }
+        thread->Post([this, message] {
+            try {
+                SendNow(message);
+            } catch (const MidiPortError& e) {
+                std::lock_guard<std::mutex> lock(sendErrorMutex);
+                if (!sendError) sendError = e.getMessage();
+            }
+        });
+    }
+
+private:
+    void SendNow(const MidiMsg& message) {
+        if (!library || systemGone() || !library->isPortOpen()) return;
         errors.Call([&] { library->sendMessage(&message); });
     }
+    std::optional<std::string> TakeSendError() {
+        std::lock_guard<std::mutex> lock(sendErrorMutex);
+        std::optional<std::string> failed;
+        failed.swap(sendError);
+        return failed;
+    }
+
+    std::mutex sendErrorMutex;
+    std::optional<std::string> sendError;
 };
 
 template <class Port, class Make>
@@ -415,15 +494,12 @@ std::vector<std::string> MidiApisToTry(const std::string& apiName) {
 
 namespace {
 
-struct BuiltPorts {
-    std::unique_ptr<MidiInPort> in;
-    std::unique_ptr<MidiOutPort> out;
-};
-
-// The input port object first, then the output, each listed once.
-BuiltPorts BuildMidiPorts(const std::string& apiName) {
+// On the MIDI thread: the input port object first, then the output, each listed once.
+MidiPortObjects BuildMidiPorts(const std::string& apiName) {
     QuietMidiLibraries quiet;
-    BuiltPorts built;
+    // Objects of a server that went away must be gone before new ones open.
+    LateDisposal::Instance().Wait();
+    MidiPortObjects built;
     try {
         const std::vector<std::string> apis = MidiApisToTry(apiName);
         built.in = PickForApis<MidiInPort>(apis, MakeLibraryMidiIn);
@@ -437,20 +513,44 @@ BuiltPorts BuildMidiPorts(const std::string& apiName) {
     return built;
 }
 
-std::thread setUpThread;
-std::mutex setUpMutex;
-std::optional<BuiltPorts> setUpResult;
-
-// Waits for a set-up under way, then destroys midiOut, then midiIn.
-void DropMidiPorts() {
-    if (setUpThread.joinable()) setUpThread.join();
-    {
-        std::lock_guard<std::mutex> lock(setUpMutex);
-        setUpResult.reset();
-    }
-    midiOut.reset();
-    midiIn.reset();
+// New port objects built on the MIDI thread (at once when called there).
+MidiPortObjects BuildOnMidiThread(const std::string& apiName) {
+    return MidiThread::Current()->Call([apiName] { return BuildMidiPorts(apiName); });
 }
+
+// The start-up set-up under way; its result is put in place on the UI thread.
+struct SetUp {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool cancelled = false;
+    MidiPortObjects result;
+};
+std::shared_ptr<SetUp> setUp;
+
+// A set-up still under way leaves its port objects on its thread.
+void CancelSetUp() {
+    if (!setUp) return;
+    {
+        std::lock_guard<std::mutex> lock(setUp->mutex);
+        setUp->cancelled = true;
+        if (setUp->done) {
+            DisposeMidiPort(std::move(setUp->result.in));
+            DisposeMidiPort(std::move(setUp->result.out));
+        }
+    }
+    setUp.reset();
+}
+
+// Cancels a set-up under way, then lets midiOut, then midiIn go on their thread.
+void DropMidiPorts() {
+    CancelSetUp();
+    DisposeMidiPort(std::move(midiOut));
+    DisposeMidiPort(std::move(midiIn));
+}
+
+// How long the exit waits for the MIDI library to let the ports go.
+constexpr std::chrono::milliseconds ExitWait{1000};
 
 }  // namespace
 
@@ -458,22 +558,27 @@ void CreateMidiPorts(const std::string& apiName) {
     // A copy: apiName may live in the hook that is replaced below.
     const std::string api = apiName;
     DropMidiPorts();
-    LateDisposal::Instance().Wait();
-    BuiltPorts built = BuildMidiPorts(api);
+    MidiPortObjects built = BuildOnMidiThread(api);
     midiIn = std::move(built.in);
     midiOut = std::move(built.out);
-    RenewMidiPorts = [api] { CreateMidiPorts(api); };
+    RenewMidiPorts = [api] { return BuildOnMidiThread(api); };
 }
 
 void StartMidiPortSetUp(std::function<void()> onReady) {
     DropMidiPorts();
-    RenewMidiPorts = [] { CreateMidiPorts(std::string()); };
-    setUpThread = std::thread([onReady = std::move(onReady)] {
-        BuiltPorts built = BuildMidiPorts(std::string());
+    RenewMidiPorts = [] { return BuildOnMidiThread(std::string()); };
+    auto job = std::make_shared<SetUp>();
+    setUp = job;
+    MidiThread::Current()->Post([job, onReady = std::move(onReady)] {
+        MidiPortObjects built = BuildMidiPorts(std::string());
         {
-            std::lock_guard<std::mutex> lock(setUpMutex);
-            setUpResult = std::move(built);
+            std::lock_guard<std::mutex> lock(job->mutex);
+            if (!job->cancelled) job->result = std::move(built);
+            job->done = true;
         }
+        job->finished.notify_all();
+        // Objects of a cancelled set-up go here, on this thread.
+        built = MidiPortObjects();
         // qApp outlives the set-up: the program destroys the ports before the application.
         if (QCoreApplication* app = QCoreApplication::instance())
             QMetaObject::invokeMethod(
@@ -486,16 +591,44 @@ void StartMidiPortSetUp(std::function<void()> onReady) {
 }
 
 bool FinishMidiPortSetUp() {
-    if (setUpThread.joinable()) setUpThread.join();
-    std::lock_guard<std::mutex> lock(setUpMutex);
-    if (!setUpResult) return false;
-    midiIn = std::move(setUpResult->in);
-    midiOut = std::move(setUpResult->out);
-    setUpResult.reset();
+    const std::shared_ptr<SetUp> job = setUp;
+    if (!job) return false;
+    std::unique_lock<std::mutex> lock(job->mutex);
+    job->finished.wait(lock, [&] { return job->done; });
+    if (job->cancelled) return false;
+    midiIn = std::move(job->result.in);
+    midiOut = std::move(job->result.out);
+    lock.unlock();
+    setUp.reset();
     return true;
+}
+
+bool MidiPortSetUpUnderWay() {
+    return setUp != nullptr;
+}
+
+void LeaveMidiPortsBehind() {
+    CancelSetUp();
+    const std::shared_ptr<MidiThread> thread = MidiThread::Current();
+    // The calls under way may still use the objects: they go after those calls, if ever.
+    if (midiIn) midiIn->cancelCallback();
+    auto objects = std::make_shared<MidiPortObjects>();
+    objects->in = std::move(midiIn);
+    objects->out = std::move(midiOut);
+    thread->Post([objects] {
+        objects->out.reset();
+        objects->in.reset();
+    });
+    MidiThread::LeaveCurrentBehind();
+    midiIn = std::make_unique<NoMidiInPort>();
+    midiOut = std::make_unique<NoMidiOutPort>();
 }
 
 void DestroyMidiPorts() {
     DropMidiPorts();
     RenewMidiPorts = nullptr;
+    const std::shared_ptr<MidiThread> thread = MidiThread::Current();
+    thread->Post([] { LateDisposal::Instance().Wait(); });
+    // A library that hangs keeps its thread; the exit does not wait for it.
+    if (!thread->WaitIdle(ExitWait)) MidiThread::LeaveCurrentBehind();
 }

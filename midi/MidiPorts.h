@@ -19,28 +19,63 @@
 #include <string>
 #include <vector>
 
+#include "midi/MidiThread.h"
 #include "model/MidiPort.h"
 
+// Every call of the library's port objects runs on the MIDI thread (midi/MidiThread.h); the
+// objects themselves are built and destroyed there too.
+
 // Builds midiIn ("RtMidi Input Client", queue limit 1000) and midiOut ("RtMidi Output
-// Client"), replacing any built before. apiName: empty tries every compiled API unless the
-// environment variable TOLVAR_MIDI_API names one; otherwise only that API ("jack", "alsa";
-// the library's short API names). An unknown name gives the port objects without ports.
-// Never throws for a missing MIDI system. RenewMidiPorts then builds them again the same way.
+// Client"), replacing any built before, and waits for them. apiName: empty tries every compiled
+// API unless the environment variable TOLVAR_MIDI_API names one; otherwise only that API
+// ("jack", "alsa"; the library's short API names). An unknown name gives the port objects
+// without ports. Never throws for a missing MIDI system. RenewMidiPorts then builds new ones
+// the same way. For tests and tools: the window never waits for the library.
 void CreateMidiPorts(const std::string& apiName = std::string());
 
-// Start-up: builds the same port objects on a thread of their own, so the window need not
-// wait for the MIDI system (RenewMidiPorts builds them again, on the calling thread). onReady runs
-// on the UI thread once they are in place as midiIn and midiOut (until then both are null). No
-// widget or model state is touched off the UI thread.
+// Start-up: builds the same port objects on the MIDI thread, so the window need not wait for
+// the MIDI system. onReady runs on the UI thread once they are in place as midiIn and midiOut
+// (until then both are null). No widget or model state is touched off the UI thread.
 void StartMidiPortSetUp(std::function<void()> onReady);
 
 // UI thread: waits for a set-up under way and puts its port objects in place. Returns false
-// when there was none to finish.
+// when there was none to finish, or it was given up.
 bool FinishMidiPortSetUp();
+bool MidiPortSetUpUnderWay();
 
-// Waits for a set-up under way, then destroys midiOut, then midiIn. Library objects of a
-// server that went away are destroyed on threads of their own, joined at the end of the run.
+// The MIDI system does not answer: midiIn and midiOut, and a set-up under way, stay with the
+// calls that hang (they go once those return, if ever), the MIDI thread is left behind, and
+// port objects without ports take their place, so that the next Connect builds new ones.
+void LeaveMidiPortsBehind();
+
+// Gives up a set-up under way and lets midiOut, then midiIn go, waiting a second at most for
+// the library: a library that hangs keeps its thread (MidiThread::AnyLeftBehindBusy), and the
+// program ends without waiting for it.
 void DestroyMidiPorts();
+
+// A port object whose calls run on a MIDI thread of its own.
+class ThreadBoundMidiPort {
+public:
+    virtual ~ThreadBoundMidiPort() = default;
+    virtual std::shared_ptr<MidiThread> Thread() const = 0;
+};
+
+// Lets a port object go without waiting for it: on its MIDI thread when its calls may block
+// (after the calls posted there before), else at once.
+template <class Port>
+void DisposeMidiPort(std::unique_ptr<Port> port) {
+    if (!port) return;
+    std::shared_ptr<MidiThread> thread;
+    if (auto* bound = dynamic_cast<ThreadBoundMidiPort*>(port.get()))
+        thread = bound->Thread();
+    else if (port->callsMayBlock())
+        thread = MidiThread::Current();
+    if (!thread) {
+        port.reset();
+        return;
+    }
+    thread->Post([gone = std::shared_ptr<Port>(std::move(port))]() mutable { gone.reset(); });
+}
 
 // The ports a port object offered when it was listed: each port's number with its name, or
 // the message of the error that kept its name from being read.
@@ -87,11 +122,12 @@ MidiPortListing ListMidiPorts(Port& port) {
     return listing;
 }
 
-// The listing the port object kept from its set-up, else a fresh one.
+// The listing the port object kept from its set-up, else a fresh one. A library object that
+// could not be listed at its set-up lists nothing: the window does not ask the library.
 template <class Port>
 MidiPortListing PortListing(Port& port) {
-    if (auto* kept = dynamic_cast<ListedMidiPorts*>(&port); kept && kept->listed)
-        return kept->listing;
+    if (auto* kept = dynamic_cast<ListedMidiPorts*>(&port))
+        return kept->listed ? kept->listing : MidiPortListing();
     return ListMidiPorts(port);
 }
 
@@ -152,6 +188,8 @@ public:
     void closePort() override {}
     bool isPortOpen() const override { return false; }
     bool systemGone() const override { return true; }
+    // Stands for the library: building objects that reach a MIDI system again may hang.
+    bool callsMayBlock() const override { return true; }
     void setCallback(Callback) override {}
     void cancelCallback() override {}
     void ignoreTypes(bool, bool, bool) override {}
@@ -165,6 +203,7 @@ public:
     void closePort() override {}
     bool isPortOpen() const override { return false; }
     bool systemGone() const override { return true; }
+    bool callsMayBlock() const override { return true; }
 
 protected:
     void send(const MidiMsg&) override {}

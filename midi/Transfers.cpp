@@ -1,19 +1,25 @@
 #include "midi/Transfers.h"
 
 #include <QComboBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStringList>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "midi/BulkReceiveState.h"
 #include "midi/MidiInCallback.h"
+#include "midi/MidiPorts.h"
+#include "midi/MidiThread.h"
 #include "midi/RangeProgramTransfer.h"
 #include "midi/RangeSteps.h"
 #include "midi/ReceiveWatch.h"
@@ -42,7 +48,7 @@ bool MidiSystemGone() {
 // The port the selected item names: its number when the lists were filled, and its name.
 struct ChosenPort {
     int number = -1;  // -1: nothing selected
-    QString name;
+    std::string name;
 };
 
 ChosenPort SelectedPort(const QComboBox* list) {
@@ -51,14 +57,19 @@ ChosenPort SelectedPort(const QComboBox* list) {
     bool ok = false;
     const int port = list->currentData().toInt(&ok);
     chosen.number = ok ? port : list->currentIndex();
-    chosen.name = list->currentText();
+    chosen.name = list->currentText().toStdString();
     return chosen;
 }
 
+QString NotAvailableText(const char* side, const QString& name) {
+    return QStringLiteral("The MIDI %1 port \"%2\" is not available.")
+        .arg(QLatin1String(side), name);
+}
+
 template <class Port>
-bool PortHasName(Port& port, unsigned number, const QString& name) {
+bool PortHasName(Port& port, unsigned number, const std::string& name) {
     try {
-        return QString::fromStdString(port.getPortName(number)) == name;
+        return port.getPortName(number) == name;
     } catch (const MidiPortError&) {
         return false;
     }
@@ -77,25 +88,31 @@ int FindPort(Port& port, const ChosenPort& chosen) {
     return -1;
 }
 
-// Opens the chosen port; a port that is gone or fails to open is reported and stays closed.
+// Where the port calls run (the MIDI thread or not): opens the chosen port and returns what
+// went wrong, empty when it opened.
 template <class Port>
-void OpenChosenPort(QWidget* parent, Port& port, const ChosenPort& chosen, const char* portName,
-                    const char* side, const char* openFailed) {
+QString OpenChosenPort(Port& port, const ChosenPort& chosen, const char* portName, const char* side,
+                       const char* openFailed) {
     try {
         const int number = FindPort(port, chosen);
-        if (number < 0) {
-            tolvar_ui::ShowError(parent, QStringLiteral("The MIDI %1 port \"%2\" is no longer "
-                                                        "available.")
-                                             .arg(QLatin1String(side), chosen.name));
-            return;
-        }
+        if (number < 0) return NotAvailableText(side, QString::fromStdString(chosen.name));
         port.openPort(static_cast<unsigned>(number), portName);
-        if (!port.isPortOpen()) tolvar_ui::ShowError(parent, QString::fromLatin1(openFailed));
+        if (!port.isPortOpen()) return QString::fromLatin1(openFailed);
     } catch (const MidiPortError& e) {
-        tolvar_ui::ShowError(parent,
-                             QString::fromStdString(MidiErrorText(openFailed, e.getMessage())));
+        return QString::fromStdString(MidiErrorText(openFailed, e.getMessage()));
     }
+    return QString();
 }
+
+// The objects' calls may hang as long as the MIDI system does (or objects not yet built will
+// be the library's).
+bool PortCallsMayBlock() {
+    return !midiIn || !midiOut || midiIn->callsMayBlock() || midiOut->callsMayBlock();
+}
+
+constexpr const char* NoPortsFoundText =
+    "No MIDI ports were found. Start a JACK server or load the ALSA sequencer, then press "
+    "Connect again.";
 
 // A note-on on channel 1, packed status first.
 void NoteOn(int note, int velocity) {
@@ -130,9 +147,14 @@ void PlayRandomChord(int base, int span, int offset, int pauseBase, int pauseSpa
 
 }  // namespace
 
-Transfers::Transfers(QWidget* window) : window(window), timer(new QTimer(window)) {
+Transfers::Transfers(QWidget* window)
+    : window(window), timer(new QTimer(window)), answerTimer(new QTimer(window)) {
     timer->setObjectName(QStringLiteral("Timer1"));
     timer->stop();
+    answerTimer->setObjectName(QStringLiteral("MidiAnswerTimer"));
+    answerTimer->setSingleShot(true);
+    QObject::connect(answerTimer, &QTimer::timeout, window,
+                     [this] { tolvar_ui::Guarded([this] { PortJobNotAnswered(); }); });
 }
 
 void Transfers::SetControls(const Controls& controls, WindowHooks windowHooks) {
@@ -146,9 +168,11 @@ void Transfers::UpdateControlStates() {
     const bool idle = BulkReceiveState::Active == 0 && !sendingAll;
 
     c.connect->setText("Connect");
-    c.connect->setEnabled(!in && !out);
-    c.midiIn->setEnabled(!in);
-    c.midiOut->setEnabled(!out);
+    c.connect->setEnabled(!in && !out && !portJob);
+    c.midiIn->setEnabled(!in && !portJob);
+    c.midiOut->setEnabled(!out && !portJob);
+    // The device id is taken at Connect.
+    c.deviceId->setEnabled(!in && !out && !portJob);
     c.disconnect->setText("Disconnect");
     c.disconnect->setEnabled(in || out);
 
@@ -187,21 +211,152 @@ void Transfers::UpdateControlStates() {
 }
 
 void Transfers::Connect() {
-    if (PortObjectsNeedRenewal()) RenewPortObjects();
-    const ChosenPort in = SelectedPort(c.midiIn);
-    if (in.number >= 0 && midiIn) {
-        OpenChosenPort(window, *midiIn, in, "RtMidi Input", "input", InputOpenFailedText);
-        if (midiIn->isPortOpen()) {
-            InstallMidiInCallback();
-            midiIn->ignoreTypes(false, true, true);
-        }
+    if (portJob) return;
+    if (PortObjectsNeedRenewal() && RenewMidiPorts)
+        RenewPortObjects();
+    else
+        OpenChosenPorts();
+}
+
+void Transfers::RunPortJob(std::function<void()> job, std::function<void()> done,
+                           std::function<void()> discard) {
+    if (!PortCallsMayBlock()) {
+        job();
+        done();
+        return;
     }
-    const ChosenPort out = SelectedPort(c.midiOut);
-    if (out.number >= 0 && midiOut)
-        OpenChosenPort(window, *midiOut, out, "RtMidi Output", "output", OutputOpenFailedText);
-    DeviceId = static_cast<unsigned char>(c.deviceId->value());
-    WatchMidiSystem((midiIn && midiIn->isPortOpen()) || (midiOut && midiOut->isPortOpen()));
+    const std::uint64_t ticket = ++portJobTicket;
+    portJob = true;
     UpdateControlStates();
+    answerTimer->start(static_cast<int>(MidiThread::AnswerTime.count()));
+    auto finish = [this, ticket, done = std::move(done), discard = std::move(discard)] {
+        tolvar_ui::Guarded([&] {
+            if (ticket != portJobTicket || !portJob) {
+                // Answered after the window gave up waiting.
+                if (discard) discard();
+                return;
+            }
+            portJob = false;
+            answerTimer->stop();
+            done();
+        });
+    };
+    QPointer<QWidget> target = window;
+    MidiThread::Current()->Post([job = std::move(job), finish = std::move(finish), target] {
+        job();
+        if (target) QMetaObject::invokeMethod(target, finish, Qt::QueuedConnection);
+    });
+}
+
+void Transfers::PortJobNotAnswered() {
+    if (!portJob) return;
+    portJob = false;
+    // The calls under way may never return: they keep their thread and their port objects,
+    // and the next Connect builds new ones.
+    LeaveMidiPortsBehind();
+    UpdateControlStates();
+    tolvar_ui::ShowError(window, QString::fromLatin1(NotAnsweringText));
+}
+
+void Transfers::RenewPortObjects() {
+    // A copy: the hook may replace itself.
+    const std::function<MidiPortObjects()> renew = RenewMidiPorts;
+    // A list emptied by an earlier renewal keeps the port chosen before it.
+    if (c.midiIn->currentIndex() >= 0) chosenInName = c.midiIn->currentText();
+    if (c.midiOut->currentIndex() >= 0) chosenOutName = c.midiOut->currentText();
+    const QString inName = chosenInName;
+    const QString outName = chosenOutName;
+    auto built = std::make_shared<MidiPortObjects>();
+    RunPortJob(
+        [renew, built] {
+            try {
+                *built = renew();
+            } catch (const std::exception&) {
+                // Port objects without ports stand in below.
+            }
+        },
+        [this, built, inName, outName] {
+            DisposeMidiPort(std::move(midiOut));
+            DisposeMidiPort(std::move(midiIn));
+            midiIn = built->in ? std::move(built->in) : std::make_unique<NoMidiInPort>();
+            midiOut = built->out ? std::move(built->out) : std::make_unique<NoMidiOutPort>();
+            if (hooks.fillPortLists) hooks.fillPortLists();
+            // Nothing listed at all: that is what the user is told.
+            if (c.midiIn->count() == 0 && c.midiOut->count() == 0) {
+                OpenChosenPorts();
+                return;
+            }
+            // The ports chosen before stay chosen when the system still offers them; one that
+            // is gone is not silently replaced by another.
+            QStringList missing;
+            const struct {
+                QComboBox* list;
+                QString name;
+                const char* side;
+            } chosen[] = {{c.midiIn, inName, "input"}, {c.midiOut, outName, "output"}};
+            for (const auto& side : chosen) {
+                if (side.name.isEmpty()) continue;
+                const int index = side.list->findText(side.name);
+                side.list->setCurrentIndex(index);
+                if (index < 0) missing << NotAvailableText(side.side, side.name);
+            }
+            if (!missing.isEmpty()) {
+                UpdateControlStates();
+                tolvar_ui::ShowError(window, missing.join(QStringLiteral("\n\n")));
+                return;
+            }
+            OpenChosenPorts();
+        },
+        [built] {
+            DisposeMidiPort(std::move(built->out));
+            DisposeMidiPort(std::move(built->in));
+        });
+}
+
+void Transfers::OpenChosenPorts() {
+    if (c.midiIn->count() == 0 && c.midiOut->count() == 0) {
+        UpdateControlStates();
+        tolvar_ui::ShowMessageBox(window, tolvar_ui::MsgIcon::Information,
+                                  QStringLiteral("Information"),
+                                  QString::fromLatin1(NoPortsFoundText));
+        return;
+    }
+    const ChosenPort in = SelectedPort(c.midiIn);
+    const ChosenPort out = SelectedPort(c.midiOut);
+    const auto deviceId = static_cast<unsigned char>(c.deviceId->value());
+    MidiInPort* inPort = midiIn.get();
+    MidiOutPort* outPort = midiOut.get();
+    auto failures = std::make_shared<QStringList>();
+    RunPortJob(
+        [in, out, inPort, outPort, failures] {
+            if (in.number >= 0 && inPort) {
+                QString failed =
+                    OpenChosenPort(*inPort, in, "RtMidi Input", "input", InputOpenFailedText);
+                if (failed.isEmpty()) {
+                    try {
+                        inPort->ignoreTypes(false, true, true);
+                    } catch (const MidiPortError& e) {
+                        failed = QString::fromStdString(e.getMessage());
+                    }
+                }
+                if (!failed.isEmpty()) *failures << failed;
+            }
+            if (out.number >= 0 && outPort) {
+                const QString failed =
+                    OpenChosenPort(*outPort, out, "RtMidi Output", "output", OutputOpenFailedText);
+                if (!failed.isEmpty()) *failures << failed;
+            }
+        },
+        [this, failures, deviceId] {
+            if (midiIn && midiIn->isPortOpen()) InstallMidiInCallback();
+            DeviceId = deviceId;
+            WatchMidiSystem((midiIn && midiIn->isPortOpen()) || (midiOut && midiOut->isPortOpen()));
+            UpdateControlStates();
+            // Both sides' failures in one box.
+            if (!failures->isEmpty())
+                tolvar_ui::ShowError(window, failures->join(QStringLiteral("\n\n")));
+        },
+        nullptr);
 }
 
 void Transfers::Disconnect() {
@@ -229,20 +384,6 @@ void Transfers::EndReceiveIncomplete() {
 
 bool Transfers::PortObjectsNeedRenewal() const {
     return MidiSystemGone() || (c.midiIn->count() == 0 && c.midiOut->count() == 0);
-}
-
-void Transfers::RenewPortObjects() {
-    // A copy: the hook may replace itself.
-    const std::function<void()> renew = RenewMidiPorts;
-    if (!renew) return;
-    const QString inName = c.midiIn->currentText();
-    const QString outName = c.midiOut->currentText();
-    renew();
-    if (hooks.fillPortLists) hooks.fillPortLists();
-    // The ports chosen before stay chosen when the system still offers them.
-    for (auto [list, name] : {std::pair{c.midiIn, inName}, std::pair{c.midiOut, outName}})
-        if (const int index = list->findText(name); index >= 0 && !name.isEmpty())
-            list->setCurrentIndex(index);
 }
 
 void Transfers::WatchMidiSystem(bool watch) {

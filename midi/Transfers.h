@@ -8,6 +8,7 @@
 // own members. UI thread only.
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 #include "model/ElementDecls.h"
@@ -99,12 +100,28 @@ private:
     void MidiSystemWentAway();
     // The port objects lost their system, or never listed a port: Connect builds them anew.
     bool PortObjectsNeedRenewal() const;
-    // Builds the port objects anew and fills the lists again, keeping the chosen names.
+    // Builds the port objects anew and fills the lists again, keeping the chosen names, then
+    // opens the chosen ports.
     void RenewPortObjects();
+    // Opens the ports the lists name, and reports in one box what failed.
+    void OpenChosenPorts();
+    // Runs job where the port objects' calls may run: at once when they cannot block, else on
+    // the MIDI thread, then done on the UI thread. When the MIDI system does not answer in
+    // time the window says so and goes on; done never runs then, and discard runs instead
+    // should the job ever end.
+    void RunPortJob(std::function<void()> job, std::function<void()> done,
+                    std::function<void()> discard);
+    void PortJobNotAnswered();
 
     QWidget* window;
     QTimer* timer;
     QTimer* systemWatch = nullptr;  // "MidiSystemWatch", made at the first connection
+    QTimer* answerTimer;            // "MidiAnswerTimer": how long a port job may take
+    bool portJob = false;           // a port job runs on the MIDI thread
+    std::uint64_t portJobTicket = 0;
+    // The ports last chosen, by name, for when the lists are filled again.
+    QString chosenInName;
+    QString chosenOutName;
     Controls c;
     WindowHooks hooks;
     bool programsMoved = false;

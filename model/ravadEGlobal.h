@@ -13,9 +13,10 @@
 // Built at start-up by the program (midi/MidiPorts.h: CreateMidiPorts) or put in place by tests.
 extern std::unique_ptr<MidiInPort> midiIn;
 extern std::unique_ptr<MidiOutPort> midiOut;
-// Builds midiIn and midiOut anew, as they were built last (a MIDI system that went away or
-// was missing is looked for again). Set by whoever built them; empty: nothing to rebuild.
-extern std::function<void()> RenewMidiPorts;
+// Builds new port objects the way midiIn and midiOut were built last (a MIDI system that went
+// away or was missing is looked for again); the caller puts them in place. Set by whoever built
+// them; empty: nothing to rebuild. May run on the MIDI thread (midi/MidiThread.h).
+extern std::function<MidiPortObjects()> RenewMidiPorts;
 
 // Set and read on the UI thread, which also checks every incoming message: the MIDI input
 // thread only queues them (midi/MidiInCallback.h). Atomic, so that a read from another thread

@@ -75,7 +75,7 @@ protected:
         ASSERT_TRUE(SelectPort(Named<QComboBox>(*form, "cbMidiOut"), sim.InputPortName()))
             << Items(Named<QComboBox>(*form, "cbMidiOut"));
         Named<QSpinBox>(*form, "udDeviceId")->setValue(3);
-        Named<QPushButton>(*form, "BtnConnect")->click();
+        ASSERT_TRUE(ClickConnectAndWait(*form));
         ASSERT_TRUE(ui.boxes.shown.empty());
         ASSERT_TRUE(midiIn->isPortOpen());
         ASSERT_TRUE(midiOut->isPortOpen());

@@ -198,7 +198,7 @@ TEST_F(ServerGone, GetAllEndsWithItsMessageAndAfterTheServerIsBackConnectWorksAg
     ASSERT_TRUE(SelectPort(Named<QComboBox>(*form, "cbMidiIn"), sim->OutputPortName()));
     ASSERT_TRUE(SelectPort(Named<QComboBox>(*form, "cbMidiOut"), sim->InputPortName()));
     Named<QSpinBox>(*form, "udDeviceId")->setValue(3);
-    Button("BtnConnect")->click();
+    ASSERT_TRUE(ClickConnectAndWait(*form));
     ASSERT_TRUE(ui.boxes.shown.empty());
     ASSERT_TRUE(midiIn->isPortOpen());
     ASSERT_TRUE(midiOut->isPortOpen());
@@ -223,8 +223,8 @@ TEST_F(ServerGone, GetAllEndsWithItsMessageAndAfterTheServerIsBackConnectWorksAg
     ASSERT_TRUE(Server("start"));
     StartSim(&capture);
     ui.boxes.shown.clear();
-    Button("BtnConnect")->click();
-    EXPECT_TRUE(ui.boxes.shown.empty());
+    ASSERT_TRUE(ClickConnectAndWait(*form));
+    EXPECT_TRUE(ui.boxes.shown.empty()) << ui.boxes.shown[0].text.toStdString();
     ASSERT_TRUE(midiIn->isPortOpen());
     ASSERT_TRUE(midiOut->isPortOpen());
     EXPECT_EQ(Named<QComboBox>(*form, "cbMidiIn")->currentText().toStdString(),

@@ -100,15 +100,19 @@ TEST_F(SystemGone, ConnectWhileItIsAwayOpensNothingAndOnceBackConnectsAndGetAllC
     GoAwayAndWaitForTheMessage();
     ui.boxes.shown.clear();
 
-    // Still away: new port objects find no ports.
+    // Still away: new port objects find no ports, and the user is told what to do.
     Connect();
     EXPECT_EQ(ports.renewals(), 1);
     EXPECT_EQ(List("cbMidiIn")->count(), 0);
     EXPECT_EQ(List("cbMidiOut")->count(), 0);
     EXPECT_FALSE(ports.in().isPortOpen());
     EXPECT_FALSE(ports.out().isPortOpen());
-    EXPECT_TRUE(ui.boxes.shown.empty());
+    ASSERT_EQ(ui.boxes.shown.size(), 1u);
+    EXPECT_EQ(ui.boxes.shown[0].text,
+              "No MIDI ports were found. Start a JACK server or load the ALSA sequencer, then "
+              "press Connect again.");
     ExpectDisconnectedButtons();
+    ui.boxes.shown.clear();
 
     ports.systemComesBack();
     Connect();

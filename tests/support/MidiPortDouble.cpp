@@ -28,6 +28,7 @@ void CheckOpen(const PortNames& names, unsigned portNumber, bool fails, bool gon
 MidiOutDouble::MidiOutDouble(PortNames portNames) : names(std::move(portNames)) {}
 
 unsigned MidiOutDouble::getPortCount() {
+    Hang();
     std::lock_guard<std::mutex> lock(mutex);
     return gone ? 0 : static_cast<unsigned>(names.size());
 }
@@ -39,6 +40,7 @@ std::string MidiOutDouble::getPortName(unsigned portNumber) {
 }
 
 void MidiOutDouble::openPort(unsigned portNumber, const std::string& portName) {
+    Hang();
     std::lock_guard<std::mutex> lock(mutex);
     if (openNumber >= 0) return;  // the library only warns about a second open
     CheckOpen(names, portNumber, openFails, gone);
@@ -60,6 +62,36 @@ bool MidiOutDouble::isPortOpen() const {
 bool MidiOutDouble::systemGone() const {
     std::lock_guard<std::mutex> lock(mutex);
     return gone;
+}
+
+bool MidiOutDouble::stalled() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return isStalled;
+}
+
+void MidiOutDouble::setStalled(bool stalls) {
+    std::lock_guard<std::mutex> lock(mutex);
+    isStalled = stalls;
+}
+
+bool MidiOutDouble::callsMayBlock() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return mayBlock;
+}
+
+void MidiOutDouble::setCallsMayBlock(bool blocks, std::shared_ptr<HangingSystem> system) {
+    std::lock_guard<std::mutex> lock(mutex);
+    mayBlock = blocks;
+    hanging = std::move(system);
+}
+
+void MidiOutDouble::Hang() const {
+    std::shared_ptr<HangingSystem> system;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        system = hanging;
+    }
+    if (system) system->pass();
 }
 
 void MidiOutDouble::setPortNames(PortNames portNames) {
@@ -161,6 +193,7 @@ MidiInDouble::~MidiInDouble() {
 }
 
 unsigned MidiInDouble::getPortCount() {
+    Hang();
     std::lock_guard<std::mutex> lock(mutex);
     return gone ? 0 : static_cast<unsigned>(names.size());
 }
@@ -172,6 +205,7 @@ std::string MidiInDouble::getPortName(unsigned portNumber) {
 }
 
 void MidiInDouble::openPort(unsigned portNumber, const std::string& portName) {
+    Hang();
     std::lock_guard<std::mutex> lock(mutex);
     if (openNumber >= 0) return;
     CheckOpen(names, portNumber, openFails, gone);
@@ -210,6 +244,26 @@ void MidiInDouble::ignoreTypes(bool midiSysex, bool midiTime, bool midiSense) {
 bool MidiInDouble::systemGone() const {
     std::lock_guard<std::mutex> lock(mutex);
     return gone;
+}
+
+bool MidiInDouble::callsMayBlock() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return mayBlock;
+}
+
+void MidiInDouble::setCallsMayBlock(bool blocks, std::shared_ptr<HangingSystem> system) {
+    std::lock_guard<std::mutex> lock(mutex);
+    mayBlock = blocks;
+    hanging = std::move(system);
+}
+
+void MidiInDouble::Hang() const {
+    std::shared_ptr<HangingSystem> system;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        system = hanging;
+    }
+    if (system) system->pass();
 }
 
 void MidiInDouble::setPortNames(PortNames portNames) {
@@ -320,6 +374,33 @@ void MidiInDouble::run() {
     }
 }
 
+// ---- a system that hangs ----
+
+void HangingSystem::hold() {
+    std::lock_guard<std::mutex> lock(mutex);
+    held = true;
+}
+
+void HangingSystem::release() {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        held = false;
+    }
+    released.notify_all();
+}
+
+void HangingSystem::pass() {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (!held) return;
+    ++waited;
+    released.wait(lock, [this] { return !held; });
+}
+
+int HangingSystem::callsHeld() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return waited;
+}
+
 // ---- installing ----
 
 ScopedMidiDoubles::ScopedMidiDoubles(PortNames inNames, PortNames outNames)
@@ -330,7 +411,7 @@ ScopedMidiDoubles::ScopedMidiDoubles(PortNames inNames, PortNames outNames)
     outDouble = out.get();
     midiIn = std::move(in);
     midiOut = std::move(out);
-    RenewMidiPorts = [this] { renew(); };
+    RenewMidiPorts = [this] { return renew(); };
 }
 
 ScopedMidiDoubles::~ScopedMidiDoubles() {
@@ -349,7 +430,7 @@ void ScopedMidiDoubles::systemComesBack() {
     systemThere = true;
 }
 
-void ScopedMidiDoubles::renew() {
+MidiPortObjects ScopedMidiDoubles::renew() {
     auto in = std::make_unique<MidiInDouble>(inDouble->portNames());
     auto out = std::make_unique<MidiOutDouble>(outDouble->portNames());
     out->setOnSend(outDouble->onSendHook());
@@ -359,7 +440,6 @@ void ScopedMidiDoubles::renew() {
     }
     inDouble = in.get();
     outDouble = out.get();
-    midiOut = std::move(out);
-    midiIn = std::move(in);
     ++renewCount;
+    return {std::move(in), std::move(out)};
 }

@@ -34,6 +34,23 @@
 
 using PortNames = std::vector<std::optional<std::string>>;
 
+// A MIDI system that hangs, as a stopped server does: while held, the doubles' port calls
+// (listing, opening) that reach it wait until it is released.
+class HangingSystem {
+public:
+    void hold();
+    void release();
+    // Waits while held; counts the calls that waited.
+    void pass();
+    int callsHeld() const;
+
+private:
+    mutable std::mutex mutex;
+    std::condition_variable released;
+    bool held = false;
+    int waited = 0;
+};
+
 class MidiOutDouble : public MidiOutPort {
 public:
     explicit MidiOutDouble(PortNames names = {std::string("Double Out")});
@@ -47,6 +64,14 @@ public:
     bool isPortOpen() const override;
 
     bool systemGone() const override;
+    bool callsMayBlock() const override;
+    bool stalled() const override;
+
+    // As the library's objects: the window runs the calls on the MIDI thread. With a system
+    // given, listing and opening wait while it is held.
+    void setCallsMayBlock(bool mayBlock, std::shared_ptr<HangingSystem> system = nullptr);
+    // While set, the messages handed over count as not delivered in time.
+    void setStalled(bool stalled);
 
     void setPortNames(PortNames names);
     PortNames portNames() const;  // as set, also once the system is gone
@@ -76,6 +101,7 @@ protected:
     void send(const MidiMsg& message) override;
 
 private:
+    void Hang() const;
     mutable std::mutex mutex;
     mutable std::condition_variable sentChanged;
     PortNames names;
@@ -84,6 +110,9 @@ private:
     bool openFails = false;
     bool sendFails = false;
     bool gone = false;
+    bool mayBlock = false;
+    bool isStalled = false;
+    std::shared_ptr<HangingSystem> hanging;
     std::function<void(const MidiMsg&)> onSend;
     std::vector<MidiMsg> messages;
 };
@@ -105,6 +134,9 @@ public:
     // As the library: SysEx, timing and active sensing are ignored until this says otherwise.
     void ignoreTypes(bool midiSysex, bool midiTime, bool midiSense) override;
     bool systemGone() const override;
+    bool callsMayBlock() const override;
+    // As MidiOutDouble::setCallsMayBlock.
+    void setCallsMayBlock(bool mayBlock, std::shared_ptr<HangingSystem> system = nullptr);
 
     void setPortNames(PortNames names);
     PortNames portNames() const;
@@ -127,6 +159,7 @@ public:
     std::thread::id deliveryThread() const;
 
 private:
+    void Hang() const;
     struct Pending {
         MidiMsg message;
         double timeStamp;
@@ -142,6 +175,8 @@ private:
     std::string openName;
     bool openFails = false;
     bool gone = false;
+    bool mayBlock = false;
+    std::shared_ptr<HangingSystem> hanging;
     bool ignoreSysex = true;
     bool ignoreTime = true;
     bool ignoreSense = true;
@@ -160,7 +195,8 @@ private:
 // Puts a fresh MidiInDouble and MidiOutDouble in place of midiIn and midiOut for its lifetime,
 // then destroys them (midiOut first) and restores what was there. Do not replace midiIn or
 // midiOut while it lives, except through RenewMidiPorts, which it sets to build new doubles with
-// the old ones' port names and send hook (in() and out() then return the new ones).
+// the old ones' port names and send hook (in() and out() then return the new ones, which the
+// caller of RenewMidiPorts puts in place).
 class ScopedMidiDoubles {
 public:
     explicit ScopedMidiDoubles(PortNames inNames = {std::string("Double In")},
@@ -177,11 +213,13 @@ public:
     int renewals() const { return renewCount; }
 
 private:
-    void renew();
+    // Runs where the program renews its port objects (at once, or on the MIDI thread while the
+    // window waits): new doubles with the current ones' names; the program puts them in place.
+    MidiPortObjects renew();
 
     std::unique_ptr<MidiInPort> savedIn;
     std::unique_ptr<MidiOutPort> savedOut;
-    std::function<void()> savedRenew;
+    std::function<MidiPortObjects()> savedRenew;
     bool systemThere = true;
     int renewCount = 0;
     MidiInDouble* inDouble;
