@@ -32,21 +32,50 @@ struct FileCloser {
 };
 using File = std::unique_ptr<FILE, FileCloser>;
 
-File OpenForRead(const QString& fileName) {
-    return File(OpenRegularFile(QFile::encodeName(fileName).constData()));
-}
+using Bytes = std::vector<unsigned char>;
 
-// The sounds of a MIDI or SysEx file; false, after telling the user, when the file is too
-// large to be one.
-bool ReadFoundSounds(TForm1* form, FILE* file, const QString& fileName,
-                     std::vector<RavadESound>& sounds) {
-    if (ReadSoundFile(file, sounds) != SoundFileRead::TooLarge) return true;
+// How a load's read of its file went, for the load.
+enum class LoadRead {
+    Read,        // bytes hold the file (or its first limit bytes)
+    Unreadable,  // no bytes: the load finds no program
+    Refused,     // nothing may be loaded; the user was told why
+};
+
+// The file read once (ReadFileOnce), so that a file rewritten while it is read cannot give a
+// load parts of two versions.
+LoadRead ReadForLoad(TForm1* form, const QString& fileName, long long limit, bool whole,
+                     Bytes& bytes) {
+    const QString name = QFileInfo(fileName).fileName();
+    switch (ReadFileOnce(QFile::encodeName(fileName).toStdString(), limit, whole, bytes)) {
+        case FileRead::Read:
+            return LoadRead::Read;
+        case FileRead::Unreadable:
+            return LoadRead::Unreadable;
+        case FileRead::Changed:
+            tolvar_ui::ShowError(
+                form, QStringLiteral("The file \"%1\" changed while it was read; nothing was "
+                                     "loaded.")
+                          .arg(name));
+            return LoadRead::Refused;
+        case FileRead::TooLarge:
+            break;
+    }
     tolvar_ui::ShowError(form, QStringLiteral("The file \"%1\" is larger than %2 MB, too large "
                                               "to be a MIDI or SysEx file of sounds.\nNothing "
                                               "was loaded.")
-                                   .arg(QFileInfo(fileName).fileName())
+                                   .arg(name)
                                    .arg(SoundFileMaxSize >> 20));
-    return false;
+    return LoadRead::Refused;
+}
+
+// A MIDI or SysEx file of sounds, read whole.
+LoadRead ReadSoundsForLoad(TForm1* form, const QString& fileName,
+                           std::vector<RavadESound>& sounds) {
+    Bytes bytes;
+    const LoadRead read = ReadForLoad(form, fileName, SoundFileMaxSize, true, bytes);
+    sounds.clear();
+    if (read == LoadRead::Read) ReadSoundDumps(bytes, sounds);
+    return read;
 }
 
 // A load that read no program, or fewer than the file declares, says so; a full one is silent.
@@ -71,22 +100,23 @@ void ReportProgramsRead(TForm1* form, const QString& fileName, ProgramsRead prog
 template <class Program>
 bool LoadSingle(TForm1* form, tolvar_ui::FileDialog& dialog, Program& target) {
     if (!dialog.Execute(form)) return false;
-    File file = OpenForRead(dialog.FileName());
+    const QString fileName = dialog.FileName();
     ProgramsRead programs{0, 1};
-    if (!file) {
-        ReportProgramsRead(form, dialog.FileName(), programs);
-        return false;
-    }
+    LoadRead read;
     if (target.Type() != RavadEElement::TypeSound || dialog.FilterIndex() == FilterProgramFile) {
-        programs.read = ReadSingleProgramFile(file.get(), target);
+        Bytes bytes;
+        read = ReadForLoad(form, fileName, SingleFileSize(target.Type()), false, bytes);
+        File file(read == LoadRead::Read ? OpenBytes(bytes) : nullptr);
+        if (file) programs.read = ReadSingleProgramFile(file.get(), target);
     } else {
         std::vector<RavadESound> found;
-        if (!ReadFoundSounds(form, file.get(), dialog.FileName(), found)) return false;
+        read = ReadSoundsForLoad(form, fileName, found);
         if (!found.empty()) target.SetData(found.front().Data());
         programs.read = !found.empty();
     }
-    ReportProgramsRead(form, dialog.FileName(), programs);
-    return true;
+    if (read == LoadRead::Refused) return false;
+    ReportProgramsRead(form, fileName, programs);
+    return read == LoadRead::Read;
 }
 
 // Reads the bank file the dialog chooses into the count programs from programs on; false when
@@ -94,8 +124,13 @@ bool LoadSingle(TForm1* form, tolvar_ui::FileDialog& dialog, Program& target) {
 template <class Program>
 bool LoadBank(TForm1* form, tolvar_ui::FileDialog& dialog, Program* programs, int count) {
     if (!dialog.Execute(form)) return false;
-    File file = OpenForRead(dialog.FileName());
-    ReportProgramsRead(form, dialog.FileName(),
+    const QString fileName = dialog.FileName();
+    Bytes bytes;
+    const LoadRead read =
+        ReadForLoad(form, fileName, BankFileSize(programs[0].Type(), count), false, bytes);
+    if (read == LoadRead::Refused) return true;
+    File file(read == LoadRead::Read ? OpenBytes(bytes) : nullptr);
+    ReportProgramsRead(form, fileName,
                        file ? ReadBankFile(file.get(), programs, count) : ProgramsRead{});
     return true;
 }
@@ -108,6 +143,12 @@ void TForm1::SaveOrReport(const QString& fileName, const std::function<bool(FILE
     if (error == SaveError::WriteProtected) {
         tolvar_ui::ShowError(this, QStringLiteral("Could not write the file \"%1\".\nThe file is "
                                                   "write-protected; it is unchanged.")
+                                       .arg(fileName));
+        return;
+    }
+    if (error == SaveError::FolderWriteProtected) {
+        tolvar_ui::ShowError(this, QStringLiteral("Could not write the file \"%1\".\nThe folder "
+                                                  "is write-protected.")
                                        .arg(fileName));
         return;
     }
@@ -266,21 +307,25 @@ void TForm1::BtnSaveBankClick(QObject*) {
 
 void TForm1::LoadSoundBankFile(const QString& fileName, int filterIndex) {
     const int first = SoundBankTab * 100;
-    File file = OpenForRead(fileName);
-    if (!file) {
-        ReportProgramsRead(this, fileName, {});
-        return;
-    }
     if (filterIndex == FilterProgramFile) {
+        Bytes bytes;
+        const LoadRead read =
+            ReadForLoad(this, fileName, BankFileSize(RavadEElement::TypeSound, 100), false, bytes);
+        if (read == LoadRead::Refused) return;
+        File file(read == LoadRead::Read ? OpenBytes(bytes) : nullptr);
+        if (!file) {
+            ReportProgramsRead(this, fileName, {});
+            return;
+        }
         if (first >= 0 && first < SoundCount)
             ReportProgramsRead(this, fileName, ReadBankFile(file.get(), Sounds + first, 100));
     } else {
         std::vector<RavadESound> found;
-        const bool read = ReadFoundSounds(this, file.get(), fileName, found);
-        file.reset();
-        if (read && found.empty()) {
+        const LoadRead read = ReadSoundsForLoad(this, fileName, found);
+        if (read == LoadRead::Refused) return;
+        if (found.empty()) {
             ReportProgramsRead(this, fileName, {});
-        } else if (read) {
+        } else {
             auto dialog = std::make_unique<TFormSelectPatches>(this, found);
             tolvar_ui::ExecModal(*dialog);
         }
@@ -322,7 +367,10 @@ void TForm1::BtnSaveAllClick(QObject*) {
 
 void TForm1::BtnLoadAllClick(QObject*) {
     if (!odLoadAll.Execute(this)) return;
-    File file = OpenForRead(odLoadAll.FileName());
+    Bytes bytes;
+    const LoadRead read = ReadForLoad(this, odLoadAll.FileName(), AllFileSize, false, bytes);
+    if (read == LoadRead::Refused) return;
+    File file(read == LoadRead::Read ? OpenBytes(bytes) : nullptr);
     if (!file) {
         ReportProgramsRead(this, odLoadAll.FileName(), {});
         return;

@@ -1,12 +1,15 @@
 #include "model/ProgramFiles.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 #include "model/FileInts.h"
 #include "model/ravadEGlobal.h"
@@ -38,6 +41,54 @@ std::string FolderOf(const std::string& path) {
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+struct Descriptor {
+    explicit Descriptor(int fd) : fd(fd) {}
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    const int fd;
+};
+
+bool IsProtection(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+// A new file of a name no other file in folder has, open for writing; -1 (errno set) on
+// failure. O_EXCL never opens a file or link that is already there.
+int CreateTemporary(int folder, std::string& name) {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const unsigned seed = static_cast<unsigned>(now.tv_nsec) ^ static_cast<unsigned>(::getpid());
+    std::minstd_rand random(seed);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = ".tolvar-save-";
+        for (int i = 0; i < 6; ++i) name += letters[random() % (sizeof letters - 1)];
+        const int fd =
+            ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+// The hook that tests set to change a file while it is read.
+FileReadHook& AfterFileRead() {
+    static FileReadHook hook;
+    return hook;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
 // Looks for a sound dump's header and data at p; on success, data holds the 383 bytes and
@@ -106,16 +157,28 @@ bool SaveFileSafely(const std::string& path, const std::function<bool(FILE*)>& w
         target = real;
         std::free(real);
     }
+    // Everything below goes by names relative to the folder: the temporary file's full path
+    // may be longer than the longest path the system takes.
+    const Descriptor folder(
+        ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
+    if (folder.fd < 0) return fail(SaveError::Failed);
+    const std::string name = NameOf(target);
     struct stat st {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
+    const bool exists = ::fstatat(folder.fd, name.c_str(), &st, 0) == 0;
     if (exists) {
         if (!S_ISREG(st.st_mode)) return fail(SaveError::Failed);
-        if (::access(target.c_str(), W_OK) != 0 || !(st.st_mode & S_IWUSR))
+        if (::faccessat(folder.fd, name.c_str(), W_OK, 0) != 0 || !(st.st_mode & S_IWUSR))
             return fail(SaveError::WriteProtected);
     }
-    std::string temp = FolderOf(target) + "/.tolvar-save-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return fail(SaveError::Failed);
+    struct stat folderSt {};
+    if (::fstat(folder.fd, &folderSt) != 0) return fail(SaveError::Failed);
+    if (!(folderSt.st_mode & S_IWUSR)) return fail(SaveError::FolderWriteProtected);
+    if (::faccessat(folder.fd, ".", W_OK, 0) != 0)
+        return fail(IsProtection(errno) ? SaveError::FolderWriteProtected : SaveError::Failed);
+    std::string temp;
+    const int fd = CreateTemporary(folder.fd, temp);
+    if (fd < 0)
+        return fail(IsProtection(errno) ? SaveError::FolderWriteProtected : SaveError::Failed);
     // A replaced file keeps its permissions; a new one gets those "wb" would give it.
     if (exists) {
         (void)::fchmod(fd, st.st_mode & 07777);
@@ -127,7 +190,7 @@ bool SaveFileSafely(const std::string& path, const std::function<bool(FILE*)>& w
     FILE* file = ::fdopen(fd, "wb");
     if (!file) {
         ::close(fd);
-        ::unlink(temp.c_str());
+        ::unlinkat(folder.fd, temp.c_str(), 0);
         return fail(SaveError::Failed);
     }
     bool ok = write(file);
@@ -135,12 +198,74 @@ bool SaveFileSafely(const std::string& path, const std::function<bool(FILE*)>& w
     ok = !std::ferror(file) && ok;
     ok = ::fsync(fd) == 0 && ok;
     ok = std::fclose(file) == 0 && ok;
-    if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
+    if (ok) ok = ::renameat(folder.fd, temp.c_str(), folder.fd, name.c_str()) == 0;
     if (!ok) {
-        ::unlink(temp.c_str());
+        ::unlinkat(folder.fd, temp.c_str(), 0);
         return fail(SaveError::Failed);
     }
     return true;
+}
+
+FileRead ReadFileOnce(const std::string& fileName, long long limit, bool whole,
+                      std::vector<unsigned char>& bytes) {
+    bytes.clear();
+    FILE* file = OpenRegularFile(fileName.c_str());
+    if (!file) return FileRead::Unreadable;
+    struct stat before {};
+    if (::fstat(::fileno(file), &before) != 0) {
+        std::fclose(file);
+        return FileRead::Unreadable;
+    }
+    if (whole && before.st_size > limit) {
+        std::fclose(file);
+        return FileRead::TooLarge;
+    }
+    // A whole file one byte past the limit shows that it grew past it while it was read.
+    const size_t wanted = size_t(whole ? limit + 1 : limit);
+    // Sized once from the file, so the buffer is not grown (and briefly held twice) as it fills.
+    bytes.reserve(std::min(size_t(std::max<off_t>(before.st_size, 0)), wanted));
+    unsigned char chunk[65536];
+    size_t n;
+    while (bytes.size() < wanted &&
+           (n = std::fread(chunk, 1, std::min(sizeof chunk, wanted - bytes.size()), file)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    const bool readFailed = std::ferror(file) != 0;
+    if (const FileReadHook& hook = AfterFileRead()) hook(fileName);
+    struct stat after {};
+    const bool unchanged = ::fstat(::fileno(file), &after) == 0 && SameFile(before, after);
+    std::fclose(file);
+    FileRead result = FileRead::Read;
+    if (!unchanged)
+        result = FileRead::Changed;
+    else if (readFailed)
+        result = FileRead::Unreadable;
+    else if (bytes.size() > size_t(limit))
+        result = FileRead::TooLarge;
+    if (result != FileRead::Read) {
+        bytes.clear();
+        bytes.shrink_to_fit();
+    }
+    return result;
+}
+
+FileReadHook SetFileReadHook(FileReadHook hook) {
+    std::swap(AfterFileRead(), hook);
+    return hook;
+}
+
+FILE* OpenBytes(const std::vector<unsigned char>& bytes) {
+    // fmemopen only reads from a stream opened "r"; an empty file still needs a buffer.
+    static unsigned char none;
+    void* data = bytes.empty() ? &none : const_cast<unsigned char*>(bytes.data());
+    return ::fmemopen(data, bytes.size(), "r");
+}
+
+long SingleFileSize(int elementType) {
+    return SingleTypeTextSize + FileHeaderInts + RecordSize(elementType);
+}
+
+long BankFileSize(int elementType, int count) {
+    return BankFileRecordsOffset + count * RecordSize(elementType);
 }
 
 std::string SuggestedFileName(const std::string& programName) {
@@ -285,7 +410,12 @@ SoundFileRead ReadSoundFile(FILE* file, std::vector<RavadESound>& sounds) {
     sounds.clear();
     std::vector<unsigned char> bytes;
     const SoundFileRead result = ReadSoundFileBytes(file, bytes);
-    if (result != SoundFileRead::Read) return result;
+    if (result == SoundFileRead::Read) ReadSoundDumps(bytes, sounds);
+    return result;
+}
+
+void ReadSoundDumps(const std::vector<unsigned char>& bytes, std::vector<RavadESound>& sounds) {
+    sounds.clear();
     // Counted first, so the sounds are made in place and never moved to a larger array.
     size_t count = 0;
     ForEachSoundDump(bytes.data(), bytes.size(), [&](const MidiMsg&) { ++count; });
@@ -294,7 +424,6 @@ SoundFileRead ReadSoundFile(FILE* file, std::vector<RavadESound>& sounds) {
         sounds.emplace_back(nullptr);
         sounds.back().SetData(data);
     });
-    return result;
 }
 
 }  // namespace tolvar_model

@@ -6,8 +6,8 @@
 // 256 in bank and whole-memory files), then int32 1 and int32 0; integers are little-endian and
 // programs are element records (RavadEElement::Save/Load). Readers ignore the header and read
 // each record at its own fixed offset, so a damaged record costs only its own program; a record
-// of the wrong type or length, or one cut short, leaves its program as it was. Files are opened
-// for reading with tolvar_model::OpenRegularFile.
+// of the wrong type or length, or one cut short, leaves its program as it was. A load reads its
+// file once (ReadFileOnce) and hands the readers a stream over those bytes (OpenBytes).
 
 #include <cstdint>
 #include <cstdio>
@@ -50,7 +50,8 @@ const char* SingleFileTypeText(int elementType);
 const char* BankFileTypeText(int elementType);
 inline constexpr const char* AllFileTypeText = "ravadE All";
 
-enum class SaveError { None, WriteProtected, Failed };
+// WriteProtected: the file; FolderWriteProtected: the folder the file is (or would be) in.
+enum class SaveError { None, WriteProtected, FolderWriteProtected, Failed };
 
 // Writes through a temporary file in the target's folder, flushed and synced, and renames it
 // over the target only when write returned true and every byte reached the disk; on any
@@ -60,8 +61,12 @@ enum class SaveError { None, WriteProtected, Failed };
 // - An existing file the user may not write is write-protected and not replaced. Root may
 //   write anything, so a file without its owner's write bit counts as protected for every
 //   user: chmod u-w protects a file the same way whoever saves.
+// - A folder the user may not write, or one without its owner's write bit (as for files), is
+//   write-protected: neither a new file nor a replaced one can be put in it.
 // - Only regular files are replaced.
 // - The target's name gets a new file: other hard links to the old one keep the old contents.
+// - The temporary file is made and renamed by names relative to the open folder, so any path
+//   that could be opened for writing can be saved, however close it is to PATH_MAX.
 bool SaveFileSafely(const std::string& path, const std::function<bool(FILE*)>& write,
                     SaveError* error = nullptr);
 
@@ -71,6 +76,30 @@ struct ProgramsRead {
     int read = 0;
     int expected = 0;
 };
+
+// How a load's one read of its file went.
+enum class FileRead { Read, Unreadable, Changed, TooLarge };
+
+// Reads the file once into bytes, before a load changes anything: its first limit bytes (the
+// readers look no further), or with whole the whole file, which is TooLarge (and left unread)
+// when longer than limit. Changed when the file's size or modification time after the read
+// differ from before it: it was rewritten meanwhile, and the bytes may mix two versions. Only
+// regular files are read (OpenRegularFile); anything else, or a read error, is Unreadable.
+FileRead ReadFileOnce(const std::string& fileName, long long limit, bool whole,
+                      std::vector<unsigned char>& bytes);
+
+// Test seam: called with the file's name between ReadFileOnce's read and its second look at
+// the file. Returns the hook it replaces.
+using FileReadHook = std::function<void(const std::string& fileName)>;
+FileReadHook SetFileReadHook(FileReadHook hook);
+
+// A read-only stream over bytes for the readers below; bytes must outlive it unchanged.
+FILE* OpenBytes(const std::vector<unsigned char>& bytes);
+
+// How far into a file of elementType the readers look: a single-program file, or a bank file of
+// count programs.
+long SingleFileSize(int elementType);
+long BankFileSize(int elementType, int count);
 
 // The file name a save dialog proposes for a program: its name without the blanks that pad it
 // to the field's length.
@@ -109,5 +138,7 @@ enum class SoundFileRead { Read, TooLarge, Failed };
 // The sounds of every sound dump in the file (as FindSoundDumps finds them), in file order,
 // built from their data alone. Memory at its peak: the file's bytes and the sounds found.
 SoundFileRead ReadSoundFile(FILE* file, std::vector<RavadESound>& sounds);
+// The same from bytes already read.
+void ReadSoundDumps(const std::vector<unsigned char>& bytes, std::vector<RavadESound>& sounds);
 
 }  // namespace tolvar_model

@@ -10,8 +10,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QTreeWidget>
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 
+#include "model/ProgramFiles.h"
 #include "model/ravadEGlobal.h"
 #include "tests/app/librarian_fixture.h"
 #include "tests/model/file_fixtures.h"
@@ -319,6 +322,56 @@ TEST_F(ProgramFiles, AWriteProtectedFileIsNotReplacedAndTheErrorSaysWhy) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+TEST_F(ProgramFiles, AWriteProtectedFolderTakesNoFileAndTheErrorSaysWhy) {
+    // A folder without its owner's write bit is protected for root as well.
+    std::filesystem::create_directory(File("ro"));
+    ASSERT_EQ(chmod(File("ro").c_str(), 0555), 0);
+    Answer("ro/b.qsb");
+    Click("BtnSaveBank");
+    ASSERT_EQ(chmod(File("ro").c_str(), 0755), 0);
+    ASSERT_EQ(scripted.boxes.shown.size(), 1u);
+    EXPECT_EQ(scripted.boxes.shown[0].title, "Error");
+    EXPECT_EQ(scripted.boxes.shown[0].text, "Could not write the file \"" + QFile("ro/b.qsb") +
+                                                "\".\nThe folder is write-protected.");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(File("ro")), {}), 0);
+}
+
+TEST_F(ProgramFiles, APathOfTheLongestLengthIsSavedAndLoadedBack) {
+    // Folders of 255-byte names (the longest a name may be) down to a path of 4,095 bytes,
+    // the longest one the system opens.
+    std::string path = dir.path();
+    size_t left = 4095 - path.size() - std::strlen("/a.mqa");
+    while (left > 0) {
+        size_t length = std::min<size_t>(255, left - 1);
+        if (left - 1 - length == 1) --length;  // no folder name of 0 bytes after this one
+        path += '/' + std::string(length, 'd');
+        ASSERT_TRUE(std::filesystem::create_directory(path));
+        left -= length + 1;
+    }
+    path += "/a.mqa";
+    ASSERT_EQ(path.size(), 4095u);
+    const QString name = QString::fromStdString(path);
+    for (int i = 0; i < 200; ++i) GlobalParams[i] = static_cast<unsigned char>(i % 100);
+    const auto sounds = DataOf(Sounds, 0, 300);
+    const auto multis = DataOf(Multis, 0, 100);
+    const auto drums = DataOf(DrumMaps, 0, 20);
+    scripted.files.answers.push_back(FileAnswer::Choose(name));
+    Click("BtnSaveAll");
+    EXPECT_TRUE(scripted.boxes.shown.empty());
+    EXPECT_EQ(fixtures::ReadFile(path),
+              fixtures::AllFile(Bytes(GlobalParams, GlobalParams + 200), sounds, multis, drums));
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(path.substr(0, path.rfind('/'))), {}), 1);
+
+    for (int i = 0; i < 300; ++i) Sounds[i].SetData(Pattern(383, unsigned(i)));
+    std::fill(GlobalParams, GlobalParams + 200, 0);
+    scripted.files.answers.push_back(FileAnswer::Choose(name));
+    Click("BtnLoadAll");
+    EXPECT_TRUE(scripted.boxes.shown.empty());
+    EXPECT_EQ(DataOf(Sounds, 0, 300), sounds);
+    EXPECT_EQ(GlobalParams[99], 99);
+}
+
 // ---- Files that hold no programs, or fewer than they declare
 
 class UnreadablePrograms : public ProgramFiles {
@@ -414,6 +467,113 @@ TEST_F(UnreadablePrograms, AFileCutShortSaysHowManyProgramsItGave) {
     Click("BtnLoadBank");
     EXPECT_TRUE(scripted.boxes.shown.empty());
     EXPECT_EQ(DataOf(DrumMaps, 0, 20), fixtures::Datas(2, 20, 9));
+}
+
+// Sets the test seam for one scope and puts the previous hook back.
+class ScopedFileReadHook {
+public:
+    explicit ScopedFileReadHook(tolvar_model::FileReadHook hook)
+        : previous(tolvar_model::SetFileReadHook(std::move(hook))) {}
+    ~ScopedFileReadHook() { tolvar_model::SetFileReadHook(std::move(previous)); }
+    ScopedFileReadHook(const ScopedFileReadHook&) = delete;
+    ScopedFileReadHook& operator=(const ScopedFileReadHook&) = delete;
+
+private:
+    tolvar_model::FileReadHook previous;
+};
+
+TEST_F(UnreadablePrograms, AFileRewrittenDuringALoadLoadsNothingAndTheLoadSaysSo) {
+    // Two versions of each kind of file, of the same size.
+    const auto sounds = [](unsigned seed, int count) {
+        std::vector<Bytes> out;
+        for (int i = 0; i < count; ++i)
+            out.push_back(SoundData(seed + unsigned(i), "Version " + std::to_string(seed)));
+        return out;
+    };
+    const auto syx = [&](unsigned seed) {
+        Bytes out;
+        for (const Bytes& d : sounds(seed, 3)) fixtures::Append(out, fixtures::Dump(0x10, d));
+        return out;
+    };
+    const auto mid = [&](unsigned seed) {
+        std::vector<Bytes> dumps;
+        for (const Bytes& d : sounds(seed, 3)) dumps.push_back(fixtures::Dump(0x10, d));
+        return fixtures::MidiFile(dumps);
+    };
+    const auto all = [&](unsigned seed) {
+        return fixtures::AllFile(Pattern(200, seed), sounds(seed, 300),
+                                 fixtures::Datas(1, 100, seed), fixtures::Datas(2, 20, seed));
+    };
+    const auto soundFile = [&](unsigned v) { return fixtures::SingleFile(0, sounds(v, 1)[0]); };
+    const auto multiFile = [](unsigned v) { return fixtures::SingleFile(1, Pattern(384, v)); };
+    const auto drumsFile = [](unsigned v) { return fixtures::SingleFile(2, Pattern(384, v)); };
+    struct Command {
+        int page;
+        const char* button;  // or the program list's menu entry
+        int filter;
+        const char* file;
+        std::function<Bytes(unsigned seed)> version;
+    };
+    const std::vector<Command> commands{
+        {0, "BtnLoadSingle", 1, "s.qss", soundFile},
+        {0, "BtnLoadSingle", 2, "s.mid", mid},
+        {0, "BtnLoadSingle", 3, "s.syx", syx},
+        {1, "BtnLoadSingle", 1, "m.qsm", multiFile},
+        {2, "BtnLoadSingle", 1, "d.qsd", drumsFile},
+        {0, "LoadaProgram1", 1, "s.qss", soundFile},
+        {1, "LoadaProgram1", 1, "m.qsm", multiFile},
+        {2, "LoadaProgram1", 1, "d.qsd", drumsFile},
+        {0, "BtnLoadBank", 1, "s.qsb",
+         [&](unsigned v) { return fixtures::BankFile(0, 0, 100, sounds(v, 100)); }},
+        {0, "BtnLoadBank", 2, "s.mid", mid},
+        {0, "BtnLoadBank", 3, "s.syx", syx},
+        {1, "BtnLoadBank", 1, "m.qmb",
+         [](unsigned v) { return fixtures::BankFile(1, 0, 100, fixtures::Datas(1, 100, v)); }},
+        {2, "BtnLoadBank", 1, "d.qdb",
+         [](unsigned v) { return fixtures::BankFile(2, 0, 20, fixtures::Datas(2, 20, v)); }},
+        {0, "BtnLoadAll", 1, "a.mqa", all},
+    };
+    const auto before = State();
+    for (const Command& c : commands) {
+        const std::string what = std::string(c.button) + ", page " + std::to_string(c.page) +
+                                 ", filter " + std::to_string(c.filter);
+        const Bytes second = c.version(2);
+        fixtures::WriteFile(File(c.file), c.version(1));
+        ASSERT_EQ(c.version(1).size(), second.size()) << what;
+        // Between the read and the second look at the file, another program writes the second
+        // version over the first in place; its time moves on, as the clock's next tick would.
+        int rewrites = 0;
+        ScopedFileReadHook hook([&](const std::string& name) {
+            ++rewrites;
+            const int fd = open(name.c_str(), O_WRONLY);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(write(fd, second.data(), second.size()), ssize_t(second.size()));
+            struct stat st {};
+            ASSERT_EQ(fstat(fd, &st), 0);
+            struct timespec times[2] = {st.st_atim, st.st_mtim};
+            times[1].tv_sec += 1;
+            ASSERT_EQ(futimens(fd, times), 0);
+            close(fd);
+        });
+        ShowPage(c.page);
+        scripted.boxes.shown.clear();
+        Answer(c.file, c.filter);
+        if (std::string(c.button) == "LoadaProgram1") {
+            Select({0});
+            Choose(c.button);
+        } else {
+            Click(c.button);
+        }
+        EXPECT_EQ(rewrites, 1) << what;
+        ASSERT_EQ(scripted.boxes.shown.size(), 1u) << what;
+        EXPECT_EQ(scripted.boxes.shown[0].title, "Error") << what;
+        EXPECT_EQ(scripted.boxes.shown[0].text,
+                  QStringLiteral("The file \"%1\" changed while it was read; nothing was loaded.")
+                      .arg(c.file))
+            << what;
+        EXPECT_TRUE(State() == before) << what;
+    }
+    EXPECT_TRUE(scripted.modals.shown.empty());
 }
 
 // ---- Sound import through "Load Bank..."

@@ -1,5 +1,6 @@
 // Single-program, bank and whole-memory files, sound dumps in MIDI and SysEx files, and the
 // save that never leaves a half-written file behind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -469,6 +470,101 @@ TEST_F(Files, SoundFilesUpToTheSizeLimitAreReadAndLargerOnesAreNot) {
     }
 }
 
+// ---- Reading a file once
+
+// Sets the test seam for one scope and puts the previous hook back.
+class ScopedFileReadHook {
+public:
+    explicit ScopedFileReadHook(FileReadHook hook) : previous(SetFileReadHook(std::move(hook))) {}
+    ~ScopedFileReadHook() { SetFileReadHook(std::move(previous)); }
+    ScopedFileReadHook(const ScopedFileReadHook&) = delete;
+    ScopedFileReadHook& operator=(const ScopedFileReadHook&) = delete;
+
+private:
+    FileReadHook previous;
+};
+
+// Moves the file's modification time one second on.
+void TouchLater(const std::string& path) {
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    struct timespec times[2] = {st.st_atim, st.st_mtim};
+    times[1].tv_sec += 1;
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+TEST_F(Files, AFileRewrittenDuringTheReadGivesNothing) {
+    const Bytes first = Pattern(1000, 1);
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> change;
+        FileRead result;
+    };
+    const std::vector<Case> cases{
+        {"left alone", [](const std::string&) {}, FileRead::Read},
+        {"rewritten in place, same size",
+         [](const std::string& p) {
+             const Bytes second = Pattern(1000, 2);
+             File f(std::fopen(p.c_str(), "r+b"));
+             ASSERT_TRUE(f);
+             ASSERT_EQ(std::fwrite(second.data(), 1, second.size(), f.get()), second.size());
+             f.reset();
+             // In place within one clock tick, the time may not move by itself.
+             TouchLater(p);
+         },
+         FileRead::Changed},
+        {"only its time moved", [](const std::string& p) { TouchLater(p); }, FileRead::Changed},
+        {"grown, same time",
+         [](const std::string& p) {
+             struct stat st {};
+             ASSERT_EQ(stat(p.c_str(), &st), 0);
+             ASSERT_EQ(truncate(p.c_str(), 2000), 0);
+             const struct timespec times[2] = {st.st_atim, st.st_mtim};
+             ASSERT_EQ(utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+         },
+         FileRead::Changed},
+        {"cut short", [](const std::string& p) { ASSERT_EQ(truncate(p.c_str(), 10), 0); },
+         FileRead::Changed},
+    };
+    for (const Case& c : cases) {
+        for (const bool whole : {false, true}) {
+            fixtures::WriteFile(Path("f.bin"), first);
+            std::vector<std::string> seen;
+            ScopedFileReadHook hook([&](const std::string& name) {
+                seen.push_back(name);
+                c.change(name);
+            });
+            Bytes bytes{1, 2, 3};
+            EXPECT_EQ(ReadFileOnce(Path("f.bin"), 5000, whole, bytes), c.result) << c.what;
+            EXPECT_EQ(seen, std::vector<std::string>{Path("f.bin")}) << c.what;
+            EXPECT_EQ(bytes, c.result == FileRead::Read ? first : Bytes{}) << c.what;
+        }
+    }
+}
+
+TEST_F(Files, ReadingOnceTakesAtMostTheLimitOrRefusesALargerWholeFile) {
+    const Bytes bytes = Pattern(1000, 3);
+    fixtures::WriteFile(Path("f.bin"), bytes);
+    Bytes read;
+    EXPECT_EQ(ReadFileOnce(Path("f.bin"), 400, false, read), FileRead::Read);
+    EXPECT_EQ(read, Bytes(bytes.begin(), bytes.begin() + 400));
+    EXPECT_EQ(ReadFileOnce(Path("f.bin"), 1000, true, read), FileRead::Read);
+    EXPECT_EQ(read, bytes);
+    EXPECT_EQ(ReadFileOnce(Path("f.bin"), 999, true, read), FileRead::TooLarge);
+    EXPECT_TRUE(read.empty());
+    EXPECT_EQ(ReadFileOnce(Path("none.bin"), 1000, false, read), FileRead::Unreadable);
+    ASSERT_EQ(mkfifo(Path("pipe.bin").c_str(), 0644), 0);
+    EXPECT_EQ(ReadFileOnce(Path("pipe.bin"), 1000, false, read), FileRead::Unreadable);
+    // The readers read from the bytes as from the file, an empty file included.
+    const std::vector<Bytes> singles{fixtures::SingleFile(0, Pattern(383, 4)), Bytes{}};
+    for (const Bytes& file : singles) {
+        RavadESound sound(nullptr);
+        File stream(OpenBytes(file));
+        ASSERT_TRUE(stream);
+        EXPECT_EQ(ReadSingleProgramFile(stream.get(), sound), !file.empty());
+    }
+}
+
 // ---- Safe save
 
 TEST_F(Files, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
@@ -543,6 +639,24 @@ TEST_F(Files, AWriteProtectedFileIsNotReplaced) {
         Path("ro.qss"), [](FILE* f) { return std::fputs("new", f) >= 0; }, &error));
     EXPECT_EQ(error, SaveError::None);
     EXPECT_EQ(fixtures::ReadFile(Path("ro.qss")), (Bytes{'n', 'e', 'w'}));
+}
+
+TEST_F(Files, AWriteProtectedFolderTakesNoFile) {
+    // Root may write any folder: one without its owner's write bit counts as protected for
+    // every user, as files do.
+    std::filesystem::create_directory(Path("ro"));
+    fixtures::WriteFile(Path("ro/old.qss"), Pattern(50, 1));
+    ASSERT_EQ(chmod(Path("ro").c_str(), 0555), 0);
+    for (const char* name : {"ro/new.qss", "ro/old.qss"}) {
+        SaveError error = SaveError::None;
+        EXPECT_FALSE(SaveFileSafely(
+            Path(name), [](FILE* f) { return std::fputs("new", f) >= 0; }, &error))
+            << name;
+        EXPECT_EQ(error, SaveError::FolderWriteProtected) << name;
+    }
+    ASSERT_EQ(chmod(Path("ro").c_str(), 0755), 0);
+    EXPECT_EQ(Entries(Path("ro")), std::vector<std::string>{"old.qss"});
+    EXPECT_EQ(fixtures::ReadFile(Path("ro/old.qss")), Pattern(50, 1));
 }
 
 TEST_F(Files, ASaveThroughASymbolicLinkReplacesTheFileItNamesAndKeepsTheLink) {
