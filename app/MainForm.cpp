@@ -425,6 +425,7 @@ void TForm1::FillProgramList() {
     }
     ui->lvPrograms->addTopLevelItems(rows);
     ui->lvPrograms->setUpdatesEnabled(true);
+    UpdateListMenuStates();
 }
 
 RavadEElement* TForm1::RowProgram(const QTreeWidgetItem* Row) {
@@ -507,6 +508,7 @@ std::vector<QTreeWidgetItem*> TForm1::SelectedRowsInDisplayOrder() const {
 
 void TForm1::lvProgramsSelectItem(QObject*) {
     UpdateControlStates();
+    UpdateListMenuStates();
 }
 
 int TForm1::lvProgramsCompare(const QTreeWidgetItem* Item1, const QTreeWidgetItem* Item2) const {
