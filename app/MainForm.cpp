@@ -577,7 +577,11 @@ void TForm1::lvProgramsDragDrop(QObject*, QObject* Source, int, int Y) {
     }
     if (!target) order.insert(order.end(), moved.begin(), moved.end());
 
+    // Putting the rows back would show the list from its top.
+    const int scrolled = ui->lvPrograms->verticalScrollBar()->value();
     ReorderRows(order, false);
+    ui->lvPrograms->ScrollTo(scrolled);
+    ui->lvPrograms->scrollToItem(moved.front());
     // Moved rows break the column's order.
     ui->lvPrograms->header()->setSortIndicatorShown(false);
     lvProgramsSelectItem(ui->lvPrograms);
