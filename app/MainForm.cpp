@@ -425,6 +425,7 @@ void TForm1::FillProgramList() {
     }
     ui->lvPrograms->addTopLevelItems(rows);
     ui->lvPrograms->setUpdatesEnabled(true);
+    UpdateListMenuStates();
 }
 
 RavadEElement* TForm1::RowProgram(const QTreeWidgetItem* Row) {
@@ -507,6 +508,7 @@ std::vector<QTreeWidgetItem*> TForm1::SelectedRowsInDisplayOrder() const {
 
 void TForm1::lvProgramsSelectItem(QObject*) {
     UpdateControlStates();
+    UpdateListMenuStates();
 }
 
 int TForm1::lvProgramsCompare(const QTreeWidgetItem* Item1, const QTreeWidgetItem* Item2) const {
@@ -575,7 +577,11 @@ void TForm1::lvProgramsDragDrop(QObject*, QObject* Source, int, int Y) {
     }
     if (!target) order.insert(order.end(), moved.begin(), moved.end());
 
+    // Putting the rows back would show the list from its top.
+    const int scrolled = ui->lvPrograms->verticalScrollBar()->value();
     ReorderRows(order, false);
+    ui->lvPrograms->ScrollTo(scrolled);
+    ui->lvPrograms->scrollToItem(moved.front());
     // Moved rows break the column's order.
     ui->lvPrograms->header()->setSortIndicatorShown(false);
     lvProgramsSelectItem(ui->lvPrograms);

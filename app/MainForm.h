@@ -248,6 +248,10 @@ public:
 private:
     void WireLibrarian();
     void SetMenuIcons();
+    // The list menu's entries enabled as they would be if the menu opened now, so that their
+    // shortcuts act exactly then; run whenever the selection, the page, the bank, a copy buffer
+    // or the rows change.
+    void UpdateListMenuStates();
     // Runs body with the memory array, copy buffer, copied bank and template of the shown
     // page's type (app/MainFormLibrarian.cpp).
     template <class Body>

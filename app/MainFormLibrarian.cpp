@@ -121,6 +121,10 @@ void TForm1::SetMenuIcons() {
 }
 
 void TForm1::menuBankPopup(QObject*) {
+    UpdateListMenuStates();
+}
+
+void TForm1::UpdateListMenuStates() {
     const bool oneRow = SelectedRowsInDisplayOrder().size() == 1;
     WithShownType([&](auto view) {
         ui->Paste->setEnabled(!view.copyBuffer.empty());
@@ -140,6 +144,7 @@ void TForm1::CopyClick(QObject*) {
             if (slot >= 0) view.copyBuffer.push_back(view.programs[slot]);
         }
     });
+    UpdateListMenuStates();
 }
 
 void TForm1::PasteClick(QObject*) {
@@ -166,6 +171,7 @@ void TForm1::PasteClick(QObject*) {
 void TForm1::CopyBankClick(QObject*) {
     const int tab = ui->PatchBankTab->currentIndex();
     WithShownType([&](auto view) { view.copiedBank = tab; });
+    UpdateListMenuStates();
 }
 
 void TForm1::PasteBankClick(QObject*) {

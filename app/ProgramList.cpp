@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include "ui/DragPayload.h"
@@ -66,6 +67,11 @@ QTreeWidgetItem* ProgramListView::RowAtY(int y) const {
         if (r.isValid() && y >= r.top() && y <= r.bottom()) return item;
     }
     return nullptr;
+}
+
+void ProgramListView::ScrollTo(int position) {
+    executeDelayedItemsLayout();
+    verticalScrollBar()->setValue(position);
 }
 
 void ProgramListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,

@@ -20,6 +20,8 @@ public:
 
     // The top-level row under viewport height y, or nullptr (below the last row).
     QTreeWidgetItem* RowAtY(int y) const;
+    // Scrolls to a position of the vertical scroll bar, once rows just put in are laid out.
+    void ScrollTo(int position);
 
     // Rows are all one height: a changed row is repainted where it is. (QTreeView re-measures
     // the top row on every change of it and then repaints every row.)

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QStyle>
+#include <QStyleOptionHeader>
 #include <algorithm>
 #include <set>
 
@@ -23,6 +24,35 @@ QTreeWidgetItem* MakeRow(const QString& caption, int sound, const RavadESound& p
     return row;
 }
 
+constexpr int NameWidth = 150;
+constexpr int CategoryWidth = 65;
+
+// A header section's width for its caption beside the sort arrow.
+int SectionWidthWithArrow(const QHeaderView* header, int section) {
+    QStyleOptionHeader opt;
+    opt.initFrom(header);
+    opt.orientation = Qt::Horizontal;
+    opt.section = section;
+    opt.text = header->model()->headerData(section, Qt::Horizontal).toString();
+    opt.sortIndicator = QStyleOptionHeader::SortDown;
+    return header->style()
+        ->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header)
+        .width();
+}
+
+// "Category" shows its caption whole, also beside the file list's sort arrow and while the
+// vertical scroll bar takes its room; "Name" keeps its width and "Prog" takes what is left.
+void FitColumns(QTreeWidget* list) {
+    list->ensurePolished();
+    QHeaderView* header = list->header();
+    const int category = std::max(CategoryWidth, SectionWidthWithArrow(header, 2));
+    const int room = list->width() - 2 * list->frameWidth() -
+                     list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    list->setColumnWidth(1, NameWidth);
+    list->setColumnWidth(2, category);
+    list->setColumnWidth(0, std::max(header->sectionSizeHint(0), room - NameWidth - category));
+}
+
 }  // namespace
 
 TFormSelectPatches::TFormSelectPatches(QWidget* owner, const std::vector<RavadESound>& fileSounds)
@@ -30,10 +60,8 @@ TFormSelectPatches::TFormSelectPatches(QWidget* owner, const std::vector<RavadES
     ui->setupUi(this);
     setFixedSize(829, 644);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    ui->lvFilePatches->setColumnWidth(1, 150);
-    ui->lvFilePatches->setColumnWidth(2, 65);
-    ui->lvPatch2Load->setColumnWidth(1, 150);
-    ui->lvPatch2Load->setColumnWidth(2, 65);
+    FitColumns(ui->lvFilePatches);
+    FitColumns(ui->lvPatch2Load);
     ui->lvFilePatches->header()->setSectionsClickable(true);
     ui->BitBtnOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     ui->BitBtn3->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
@@ -52,6 +80,10 @@ TFormSelectPatches::TFormSelectPatches(QWidget* owner, const std::vector<RavadES
             [this] { Guarded([&] { BitBtnAddSelectedClick(); }); });
     connect(ui->BtnAddAll, &QPushButton::clicked, this,
             [this] { Guarded([&] { BtnAddAllClick(); }); });
+    connect(ui->BtnRemoveSelected, &QPushButton::clicked, this,
+            [this] { Guarded([&] { BtnRemoveSelectedClick(); }); });
+    connect(ui->BtnRemoveAll, &QPushButton::clicked, this,
+            [this] { Guarded([&] { BtnRemoveAllClick(); }); });
     connect(ui->BitBtnOK, &QPushButton::clicked, this, [this] {
         Guarded([&] { BitBtnOKClick(); });
         accept();
@@ -151,6 +183,14 @@ void TFormSelectPatches::BtnAddAllClick() {
     for (int i = 0; i < ui->lvFilePatches->topLevelItemCount(); ++i)
         rows.push_back(ui->lvFilePatches->topLevelItem(i));
     AddRows(rows);
+}
+
+void TFormSelectPatches::BtnRemoveSelectedClick() {
+    qDeleteAll(ui->lvPatch2Load->selectedItems());
+}
+
+void TFormSelectPatches::BtnRemoveAllClick() {
+    ui->lvPatch2Load->clear();
 }
 
 void TFormSelectPatches::BitBtnOKClick() {

@@ -4,7 +4,8 @@
 //
 // A row of "Patches to Load" keeps the location it was given when it was added: the next one
 // from the first location up to the last that no listed row holds yet. A sound that finds no
-// free location is not added, so no row can point past the memory image.
+// free location is not added, so no row can point past the memory image. A removed row's
+// location is free again.
 
 #include <QDialog>
 #include <memory>
@@ -33,6 +34,9 @@ public:
     void cbLastPatchDestChange();
     void BitBtnAddSelectedClick();
     void BtnAddAllClick();
+    // Removed rows give their locations back to the next rows added.
+    void BtnRemoveSelectedClick();
+    void BtnRemoveAllClick();
     void BitBtnOKClick();
 
     const std::vector<RavadESound>& FileSounds;

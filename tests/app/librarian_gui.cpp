@@ -1,6 +1,8 @@
 // The program list's librarian commands, "Update sorting" and the reference search.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include "model/ravadEGlobal.h"
 #include "tests/app/librarian_fixture.h"
 
@@ -170,6 +172,74 @@ TEST_F(Librarian, EntriesNeedingOneRowAreEnabledForExactlyOne) {
         for (const char* entry : {"LoadaProgram1", "SaveaProgram1", "GetReferringPatches"})
             EXPECT_EQ(Find<QAction>(entry)->isEnabled(), enabled) << entry << rows.size();
     }
+}
+
+// Shortcuts act exactly when their entry would be enabled if the menu opened now, however it
+// was when the menu last opened: the keys go to the window while the list has the focus.
+TEST_F(Librarian, ShortcutsActAsTheEntriesWouldBeNow) {
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QWidget* viewport = List()->viewport();
+    const auto click = [&](int row) {
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier,
+                          List()->visualItemRect(RowAt(row)).center());
+    };
+    const auto key = [&](Qt::Key k) {
+        QTest::keyClick(form->windowHandle(), k, Qt::ControlModifier);
+    };
+    auto* menu = Find<QMenu>("menuBank");
+    const auto openAndClose = [&] {
+        // Through the window, which turns the press into a context menu request.
+        QTest::mouseClick(form->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                          viewport->mapTo(form.get(), QPoint(10, 10)));
+        ASSERT_TRUE(menu->isVisible());
+        QTest::keyClick(menu, Qt::Key_Escape);
+        ASSERT_FALSE(menu->isVisible());
+    };
+
+    // The menu last opened with nothing copied; then Ctrl+C, Ctrl+V.
+    openAndClose();
+    ASSERT_FALSE(Find<QAction>("Paste")->isEnabled());
+    const RavadESound a1 = Sounds[0];
+    click(0);
+    ASSERT_EQ(QApplication::focusWidget(), List());
+    key(Qt::Key_C);
+    click(5);
+    key(Qt::Key_V);
+    EXPECT_EQ(Sounds[5], a1);
+    EXPECT_TRUE(scripted.boxes.shown.empty());
+
+    // The menu last opened with a sound copied. On the multi page nothing was copied: Ctrl+V
+    // does nothing there, not even a refill of the sorted list.
+    click(1);
+    key(Qt::Key_C);
+    openAndClose();
+    ASSERT_TRUE(Find<QAction>("Paste")->isEnabled());
+    ShowPage(1);
+    SortByColumn(1);
+    SortByColumn(1);
+    const QStringList sorted = Labels();
+    const RavadEMulti m = *static_cast<RavadEMulti*>(TForm1::RowProgram(RowAt(0)));
+    click(0);
+    key(Qt::Key_V);
+    EXPECT_EQ(Labels(), sorted);
+    EXPECT_EQ(List()->selectedItems(), QList<QTreeWidgetItem*>{RowAt(0)});
+    EXPECT_EQ(*static_cast<RavadEMulti*>(TForm1::RowProgram(RowAt(0))), m);
+
+    // Back on the sound page the copied sound pastes, the menu still unopened; then the buffer
+    // is used up and a second Ctrl+V does nothing.
+    ShowPage(0);
+    click(7);
+    key(Qt::Key_V);
+    EXPECT_EQ(Sounds[7], Sounds[1]);
+    SortByColumn(1);
+    const QStringList sortedSounds = Labels();
+    ASSERT_NE(sortedSounds.mid(0, 3), QStringList({"A001", "A002", "A003"}));
+    click(0);
+    key(Qt::Key_V);
+    EXPECT_EQ(Labels(), sortedSounds);  // no refill
+    EXPECT_EQ(List()->selectedItems(), QList<QTreeWidgetItem*>{RowAt(0)});
+    EXPECT_TRUE(scripted.boxes.shown.empty());
 }
 
 // ---- Update sorting

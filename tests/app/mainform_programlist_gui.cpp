@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
@@ -464,6 +465,70 @@ TEST_F(MainFormList, TheListTakesOnlyItsOwnRowPayloadAsACopy) {
     EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
     EXPECT_EQ(Column(0).mid(0, 3), QStringList({"A003", "A005", "A001"}));
     ExpectSameRowsAs(Labels("A", 1, 100), &Sounds[0]);
+}
+
+// A drop leaves a scrolled list where it was and shows the moved rows: once with the rows
+// taken from view, once with a block of rows taken from above the view, where the list goes up
+// just far enough to show the block's first row.
+TEST_F(MainFormList, ADropKeepsTheScrollPositionAndShowsTheMovedRows) {
+    QWidget* viewport = List()->viewport();
+    QScrollBar* bar = List()->verticalScrollBar();
+    const auto topRow = [&] { return List()->indexOfTopLevelItem(List()->itemAt(5, 2)); };
+    const auto click = [&](int row, Qt::KeyboardModifiers keys) {
+        QTest::mouseClick(viewport, Qt::LeftButton, keys, QPoint(10, RowY(row)));
+    };
+    const auto shown = [&](int row) {
+        return viewport->rect().contains(List()->visualItemRect(Row(row)));
+    };
+    struct Case {
+        int firstRow, lastRow;  // selected before scrolling
+        int target;             // rows below the top row, after scrolling
+        int scrollsUp;          // rows the list goes up to show the first moved row
+    };
+    for (const Case& c : {Case{-1, -1, 6, 0}, Case{0, 9, 3, 7}}) {
+        SCOPED_TRACE(c.firstRow);
+        form->FillProgramList();
+        QCoreApplication::processEvents();  // the rows laid out: the list can scroll
+        bar->setValue(0);
+        if (c.firstRow >= 0) {
+            click(c.firstRow, Qt::NoModifier);
+            click(c.lastRow, Qt::ShiftModifier);
+        }
+        TurnWheel(viewport, -10);
+        const int top = topRow();
+        ASSERT_GE(top, 20);
+        const int before = bar->value();
+        if (c.firstRow < 0) click(top + 2, Qt::NoModifier);
+        const std::vector<QTreeWidgetItem*> moved = form->SelectedRowsInDisplayOrder();
+        ASSERT_FALSE(moved.empty());
+        QTreeWidgetItem* target = Row(top + c.target);
+        const QStringList movedLabels = [&] {
+            QStringList labels;
+            for (auto* row : moved) labels << row->text(0);
+            return labels;
+        }();
+
+        const QPoint at(10, RowY(top + c.target));
+        std::unique_ptr<QMimeData> own(tolvar_ui::MakeProgramRowsPayload(List(), {top + 2}));
+        QDragEnterEvent enter(at, Qt::CopyAction, own.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDragMoveEvent over(at, Qt::CopyAction, own.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &over);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, own.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &drop);
+        ASSERT_TRUE(drop.isAccepted());
+        QCoreApplication::processEvents();
+
+        const int first = List()->indexOfTopLevelItem(moved.front());
+        EXPECT_EQ(Column(0).mid(first, int(moved.size())), movedLabels);
+        EXPECT_EQ(List()->indexOfTopLevelItem(target), first + int(moved.size()));
+        EXPECT_TRUE(List()->selectedItems().isEmpty());
+        ExpectSameRowsAs(Labels("A", 1, 100), &Sounds[0]);
+        EXPECT_EQ(bar->value(), before - c.scrollsUp);
+        for (auto* row : moved) EXPECT_TRUE(shown(List()->indexOfTopLevelItem(row)));
+        EXPECT_TRUE(shown(List()->indexOfTopLevelItem(target)));
+    }
 }
 
 // ---- Selection, About box and close

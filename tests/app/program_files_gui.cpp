@@ -9,6 +9,9 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstring>
@@ -18,6 +21,7 @@
 #include "model/ravadEGlobal.h"
 #include "tests/app/librarian_fixture.h"
 #include "tests/model/file_fixtures.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/UserInput.h"
 
 using fixtures::Bytes;
@@ -724,6 +728,98 @@ TEST_F(SoundImport, FileListSortsByColumn) {
     Click("BtnLoadBank");
     EXPECT_EQ(Sounds[0].Data(), SoundData(2, "Found 2"));
     EXPECT_EQ(Sounds[1].Data(), SoundData(0, "Found 0"));
+}
+
+// "Remove Selected" and "Remove All" take rows off "Patches to Load", whose freed locations the
+// next rows added take; OK then loads what is left. Everything by mouse.
+TEST_F(SoundImport, RemovedRowsAreNotLoadedAndFreeTheirLocations) {
+    WriteMidi(6);
+    const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); };
+    const auto clickRow = [](QTreeWidget* list, int row, Qt::KeyboardModifiers keys) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, keys,
+                          list->visualItemRect(list->topLevelItem(row)).center());
+    };
+    struct Case {
+        const char* remove;
+        std::vector<int> loaded;  // sound of the file at each of A001 to A006, -1 none
+    };
+    for (const Case& c : {Case{"BtnRemoveSelected", {0, 3, 2, 5, 4, -1}},
+                          Case{"BtnRemoveAll", {5, -1, -1, -1, -1, -1}}}) {
+        SCOPED_TRACE(c.remove);
+        const auto before = DataOf(Sounds, 0, 400);
+        scripted.modals.handlers.push_back([&](QDialog& d) {
+            auto* files = d.findChild<QTreeWidget*>("lvFilePatches");
+            auto* load = d.findChild<QTreeWidget*>("lvPatch2Load");
+            // Sounds 0 to 4 at A001 to A005; rows A002 and A004 removed, or all rows.
+            clickRow(files, 0, Qt::NoModifier);
+            clickRow(files, 4, Qt::ShiftModifier);
+            click(d.findChild<QPushButton*>("BitBtnAddSelected"));
+            ASSERT_EQ(Captions(d, "lvPatch2Load"),
+                      QStringList({"A001", "A002", "A003", "A004", "A005"}));
+            clickRow(load, 1, Qt::NoModifier);
+            clickRow(load, 3, Qt::ControlModifier);
+            click(d.findChild<QPushButton*>(c.remove));
+            if (c.loaded[1] < 0) {
+                EXPECT_TRUE(Captions(d, "lvPatch2Load").isEmpty());
+            } else {
+                EXPECT_EQ(Captions(d, "lvPatch2Load"), QStringList({"A001", "A003", "A005"}));
+            }
+            // The next sounds go to the freed locations first.
+            clickRow(files, 3, Qt::NoModifier);
+            clickRow(files, 5, Qt::ControlModifier);
+            if (c.loaded[1] < 0) clickRow(files, 3, Qt::ControlModifier);
+            click(d.findChild<QPushButton*>("BitBtnAddSelected"));
+            click(d.findChild<QPushButton*>("BitBtnOK"));
+        });
+        Answer("s.mid", 2);
+        Click("BtnLoadBank");
+        ASSERT_TRUE(scripted.modals.handlers.empty());
+        for (int i = 0; i < 400; ++i) {
+            const int sound = i < 6 ? c.loaded[size_t(i)] : -1;
+            const Bytes expected =
+                sound < 0 ? before[size_t(i)]
+                          : SoundData(unsigned(sound), "Found " + std::to_string(sound));
+            EXPECT_EQ(Sounds[i].Data(), expected) << i;
+        }
+    }
+}
+
+// "Category" shows whole in both lists, with their vertical scroll bars shown and beside the
+// file list's sort arrow: the part of the section in view is as wide as the caption and the
+// style's margins, and the arrow's room.
+TEST_F(SoundImport, CategoryCaptionsShowWhole) {
+    WriteMidi(60);
+    const auto check = [](QTreeWidget* list, bool arrow) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        QHeaderView* header = list->header();
+        ASSERT_TRUE(list->verticalScrollBar()->isVisible());
+        ASSERT_EQ(list->headerItem()->text(2), "Category");
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        int need = QFontMetrics(header->font()).horizontalAdvance("Category") + 2 * margin;
+        if (arrow) need += header->height() / 2 + 2 * margin;
+        const int left = header->sectionViewportPosition(2);
+        const int inView = std::min(header->sectionSize(2), header->viewport()->width() - left);
+        EXPECT_GE(inView, need);
+        EXPECT_GE(list->columnWidth(1), 150);
+        EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    };
+    OnSelectPatches([&](QDialog& d) {
+        auto* files = d.findChild<QTreeWidget*>("lvFilePatches");
+        auto* load = d.findChild<QTreeWidget*>("lvPatch2Load");
+        QTest::mouseClick(d.findChild<QPushButton*>("BtnAddAll"), Qt::LeftButton);
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            return files->verticalScrollBar()->isVisible() &&
+                   load->verticalScrollBar()->isVisible();
+        }));
+        check(files, false);
+        check(load, false);
+        ClickHeader(files->header(), 2);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(files->header()->sortIndicatorSection(), 2);
+        check(files, true);
+    });
+    Answer("s.mid", 2);
+    Click("BtnLoadBank");
 }
 
 }  // namespace
