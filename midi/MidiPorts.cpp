@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -212,6 +213,7 @@ public:
             return;
         }
         jack_on_shutdown(client, &JackServerWatch::OnShutdown, gone.get());
+        jack_set_process_callback(client, &JackServerWatch::OnProcess, cycles.get());
         if (jack_activate(client) != 0) *gone = true;
     }
     ~JackServerWatch() {
@@ -230,6 +232,8 @@ public:
     bool Gone() const { return gone->load(); }
     // Outlives the watch: port objects read it from any thread.
     std::shared_ptr<const std::atomic<bool>> GoneFlag() const { return gone; }
+    // The server's process cycles so far: a server that stops cycling delivers nothing.
+    std::shared_ptr<const std::atomic<std::uint64_t>> Cycles() const { return cycles; }
 
     // The watch the port objects built now share: the current one while its server lives.
     static std::shared_ptr<JackServerWatch> ForNewClients() {
@@ -247,9 +251,16 @@ public:
 private:
     // A JACK thread: only the flag.
     static void OnShutdown(void* flag) { static_cast<std::atomic<bool>*>(flag)->store(true); }
+    // The server's process thread: only the count.
+    static int OnProcess(jack_nframes_t, void* count) {
+        static_cast<std::atomic<std::uint64_t>*>(count)->fetch_add(1, std::memory_order_relaxed);
+        return 0;
+    }
 
     jack_client_t* client = nullptr;
     std::shared_ptr<std::atomic<bool>> gone = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<std::uint64_t>> cycles =
+        std::make_shared<std::atomic<std::uint64_t>>(0);
 };
 
 std::shared_ptr<JackServerWatch> WatchFor(RtMidi::Api api) {
@@ -324,7 +335,8 @@ protected:
         : thread(MidiThread::Current()),
           library(thread->Call([&] { return make(errors); })),
           watch(thread->Call([api] { return WatchFor(api); })),
-          watchGone(watch ? watch->GoneFlag() : nullptr) {}
+          watchGone(watch ? watch->GoneFlag() : nullptr),
+          watchCycles(watch ? watch->Cycles() : nullptr) {}
 
     // On the MIDI thread: the library object and its watch go, whatever state they are in.
     void TearDown() {
@@ -368,6 +380,9 @@ private:
     std::shared_ptr<JackServerWatch> watch;  // MIDI thread only
     std::shared_ptr<const std::atomic<bool>> watchGone;
     std::atomic<bool> released{false};
+
+protected:
+    std::shared_ptr<const std::atomic<std::uint64_t>> watchCycles;  // JACK only
 };
 
 class LibraryMidiIn : public LibraryPort<MidiInPort, RtMidiIn> {
@@ -422,7 +437,11 @@ public:
 
     ~LibraryMidiOut() override { TearDown(); }
 
-    bool stalled() const override { return thread->BusyLongerThan(MidiThread::AnswerTime); }
+    // Messages are not delivered while the library's calls hang, nor while a JACK server has
+    // stopped cycling: they wait in the library's buffer then.
+    bool stalled() const override {
+        return thread->BusyLongerThan(MidiThread::AnswerTime) || ServerStopped();
+    }
 
 protected:
     // The message leaves on the MIDI thread; a send that failed there is reported by the next.
@@ -443,6 +462,22 @@ protected:
     }
 
 private:
+    // True when the server's cycle count has not moved for the answer time, as far as the
+    // calls of this function saw it.
+    bool ServerStopped() const {
+        if (!watchCycles) return false;
+        const std::uint64_t cycles = watchCycles->load(std::memory_order_relaxed);
+        const MidiThread::Clock::time_point now = MidiThread::Clock::now();
+        std::lock_guard<std::mutex> lock(seenMutex);
+        if (!seen || cycles != seenCycles) {
+            seen = true;
+            seenCycles = cycles;
+            seenAt = now;
+            return false;
+        }
+        return now - seenAt > MidiThread::AnswerTime;
+    }
+
     void SendNow(const MidiMsg& message) {
         if (!library || systemGone() || !library->isPortOpen()) return;
         errors.Call([&] { library->sendMessage(&message); });
@@ -456,6 +491,10 @@ private:
 
     std::mutex sendErrorMutex;
     std::optional<std::string> sendError;
+    mutable std::mutex seenMutex;
+    mutable bool seen = false;
+    mutable std::uint64_t seenCycles = 0;
+    mutable MidiThread::Clock::time_point seenAt;
 };
 
 template <class Port, class Make>
