@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 
+#include "midi/ReceiveWatch.h"
 #include "model/ElementDecls.h"
 
 class QComboBox;
@@ -74,7 +75,7 @@ public:
     void Connect();
     void Disconnect();
     // Ends the receive under way although dumps are missing, and says which.
-    void EndReceiveIncomplete();
+    void EndReceiveIncomplete(ReceiveWatch::EndReason reason = ReceiveWatch::EndReason::GaveUp);
     void ClosePorts();
     void GetEditBuffer();
     void GetGlobals();
