@@ -14,6 +14,33 @@ int firstSource = 0;
 std::vector<char> awaited(ItemCount, 0);
 std::vector<char> arrived(ItemCount, 0);
 
+// The range receive that ended last, while its late answers still go where the user chose. It
+// outlives a receive started after it, which may await other slots.
+struct EndedRange {
+    bool open = false;
+    int firstItem = 0;  // the item of its first instrument slot
+    int firstDestination = 0;
+    std::vector<char> awaited;
+    std::chrono::steady_clock::time_point until;
+};
+EndedRange ended;
+
+bool IsRangeKind(int receiveKind) {
+    return receiveKind == SoundRange || receiveKind == MultiRange || receiveKind == DrumsRange;
+}
+
+// Every way a receive ends comes here.
+void End() {
+    if (!active) return;
+    active = 0;
+    if (!IsRangeKind(kind)) return;
+    ended.open = true;
+    ended.firstItem = ItemOf(kind, firstSource);
+    ended.firstDestination = firstDestination;
+    ended.awaited = awaited;
+    ended.until = LateAnswerClock() + LateAnswerWindow;
+}
+
 bool IsItem(int item) {
     return item >= 0 && item < ItemCount;
 }
@@ -42,6 +69,8 @@ const int& Received = received;
 const int& Kind = kind;
 const int& Total = total;
 const int& FirstSource = firstSource;
+
+ClockHook LateAnswerClock = [] { return std::chrono::steady_clock::now(); };
 
 int ItemOf(int rangeKind, int slot) {
     switch (rangeKind) {
@@ -100,6 +129,17 @@ bool Awaits(int item) {
     return active != 0 && IsItem(item) && awaited[item];
 }
 
+int TakeLateAnswer(int item) {
+    if (!ended.open || Awaits(item) || !IsItem(item) || !ended.awaited[item]) return -1;
+    const auto now = LateAnswerClock();
+    if (now >= ended.until) {
+        ended.open = false;
+        return -1;
+    }
+    ended.until = now + LateAnswerWindow;
+    return ended.firstDestination + item - ended.firstItem;
+}
+
 int DestinationOf(int slot) {
     return kind == GetAll ? slot : firstDestination + slot - firstSource;
 }
@@ -116,7 +156,7 @@ bool CountDump(int item) {
 }
 
 void EndIfComplete() {
-    if (active && received >= total) active = 0;
+    if (active && received >= total) End();
 }
 
 std::vector<int> Missing() {
@@ -128,7 +168,7 @@ std::vector<int> Missing() {
 }
 
 void GiveUp() {
-    active = 0;
+    End();
 }
 
 void Reset() {
@@ -140,6 +180,7 @@ void Reset() {
     firstSource = 0;
     awaited.assign(ItemCount, 0);
     arrived.assign(ItemCount, 0);
+    ended = EndedRange();
 }
 
 }  // namespace BulkReceiveState

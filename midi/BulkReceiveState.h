@@ -8,7 +8,13 @@
 //
 // A receive awaits a set of items, each one dump the instrument can send: the global block or
 // one program of an instrument slot. Each awaited item counts once, however often it comes.
+//
+// Answers can come after a range receive ended (a repeat, the answer to a request whose dump
+// came early, a slow instrument's answer after the wait ran out). For a while they still go
+// where the user chose, so they never replace programs the user did not choose.
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +41,13 @@ extern const int& Kind;              // a BulkReceiveKind
 extern const int& Total;             // the number of items awaited
 extern const int& FirstSource;       // range receive: first instrument slot requested
 
+// How long after a range receive ended, or after its last late answer, its late answers still go
+// to their chosen destinations.
+constexpr std::chrono::milliseconds LateAnswerWindow{5000};
+// The clock that window is measured by (tests drive their own).
+using ClockHook = std::function<std::chrono::steady_clock::time_point()>;
+extern ClockHook LateAnswerClock;
+
 // "Get All": awaits every item.
 void StartGetAll();
 // A range receive of kind (SoundRange, MultiRange or DrumsRange): awaits the total programs
@@ -46,6 +59,11 @@ void ShortenTo(int total);
 
 // Whether the receive under way awaits item (arrived already or not).
 bool Awaits(int item);
+// A dump of item that the receive under way does not await: when the range receive that ended
+// last awaited item and its late-answer window is still open, the PC slot its range puts the
+// dump in, and the window starts again; else -1 (the dump is unsolicited). A late answer does
+// not count.
+int TakeLateAnswer(int item);
 // Where the dump of an awaited instrument slot goes in the PC memory.
 int DestinationOf(int slot);
 // A dump of item was stored: an awaited item counts the first time it comes; while no receive
@@ -59,7 +77,7 @@ std::vector<int> Missing();
 // Nothing can answer any more (the ports closed, the requests failed, the wait ran out): stops
 // waiting.
 void GiveUp();
-// Every field back to 0, as at start-up.
+// Every field back to 0 and no late answers taken, as at start-up.
 void Reset();
 
 }  // namespace BulkReceiveState

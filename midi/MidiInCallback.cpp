@@ -98,17 +98,20 @@ void HandleProgramDump(const MidiMsg& msg, int type) {
     int slot = InstrumentSlot(type, bank, number);
     if (slot < 0) return;
 
-    // An awaited program goes where its receive puts it, each time it comes; anything else is
-    // stored where it names.
+    // An awaited program goes where its receive puts it, each time it comes, and so does a late
+    // answer to a range receive that ended; anything else is stored where it names.
     const int item = BulkReceiveState::ItemOf(RangeKindOf(type), slot);
-    if (BulkReceiveState::Awaits(item)) {
+    const int lateDestination = BulkReceiveState::TakeLateAnswer(item);
+    if (BulkReceiveState::Awaits(item))
         slot = BulkReceiveState::DestinationOf(slot);
-        if (slot < 0 || slot >= SlotCount(type)) return;
-    }
+    else if (lateDestination >= 0)
+        slot = lateDestination;
+    if (slot < 0 || slot >= SlotCount(type)) return;
 
     RavadEElement* element = SlotElement(type, slot);
     element->SetData(data);
-    if (BulkReceiveState::CountDump(item) && BulkReceiveState::Active) ReceiveWatch::DumpArrived();
+    if (lateDestination < 0 && BulkReceiveState::CountDump(item) && BulkReceiveState::Active)
+        ReceiveWatch::DumpArrived();
     if (registeredView) registeredView->ShowStoredProgram(element);
 }
 

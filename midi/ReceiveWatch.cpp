@@ -115,18 +115,24 @@ void OnTimeout() {
 
 }  // namespace
 
-QString MissingMessage() {
+QString MissingMessage(EndReason reason) {
     const std::vector<int> missing = BulkReceiveState::Missing();
     QStringList names;
     for (std::size_t i = 0; i < missing.size() && i < NamesShown; ++i)
         names << QString::fromStdString(BulkReceiveState::ItemName(missing[i]));
     const QString list =
         names.join(", ") + (missing.size() > static_cast<std::size_t>(NamesShown) ? ", ..." : ".");
-    return QString("%1 ended with %2 of %3 dumps missing: %4")
-        .arg(BulkReceiveState::Kind == GetAll ? "Get All" : "Get Programs")
-        .arg(missing.size())
-        .arg(BulkReceiveState::Total)
-        .arg(list);
+    QString message = QString("%1 ended with %2 of %3 dumps missing: %4")
+                          .arg(BulkReceiveState::Kind == GetAll ? "Get All" : "Get Programs")
+                          .arg(missing.size())
+                          .arg(BulkReceiveState::Total)
+                          .arg(list);
+    // Not one answer points at the connection rather than at lost messages.
+    const bool nothingCame =
+        !missing.empty() && static_cast<int>(missing.size()) == BulkReceiveState::Total;
+    if (reason == EndReason::GaveUp && nothingCame)
+        message += " The instrument did not answer: check the MIDI ports and the device ID.";
+    return message;
 }
 
 void Start() {

@@ -21,7 +21,13 @@ void Stop();
 // Ends the receive under way now with the message naming what is missing (the wait ran out,
 // or nothing can answer any more). Nothing happens when no receive is under way.
 void EndIncomplete();
-// "Get All ended with 2 of 421 dumps missing: A017, M005." for the receive under way.
-QString MissingMessage();
+// Why a receive ends with dumps missing.
+enum class EndReason {
+    GaveUp,        // the wait ran out, or what is missing could not be asked for again
+    Disconnected,  // the user (or the MIDI system going away) closed the ports
+};
+// "Get All ended with 2 of 421 dumps missing: A017, M005." for the receive under way. A receive
+// that gave up with nothing at all arrived also says that the instrument did not answer.
+QString MissingMessage(EndReason reason);
 
 }  // namespace ReceiveWatch

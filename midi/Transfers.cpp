@@ -366,14 +366,14 @@ void Transfers::Disconnect() {
     DeviceId = 0;
     // Nothing can answer any more: a receive still waiting ends.
     if (BulkReceiveState::Active)
-        EndReceiveIncomplete();
+        EndReceiveIncomplete(ReceiveWatch::EndReason::Disconnected);
     else
         UpdateControlStates();
 }
 
-void Transfers::EndReceiveIncomplete() {
+void Transfers::EndReceiveIncomplete(ReceiveWatch::EndReason reason) {
     if (!BulkReceiveState::Active) return;
-    const QString message = ReceiveWatch::MissingMessage();
+    const QString message = ReceiveWatch::MissingMessage(reason);
     if (BulkReceiveState::Kind == ::GetAll)
         programsMoved = programsMoved || programsMovedBeforeGetAll;
     BulkReceiveState::GiveUp();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "midi/ReceiveWatch.h"
 #include "model/ElementDecls.h"
 
 class QComboBox;
@@ -75,7 +76,7 @@ public:
     void Connect();
     void Disconnect();
     // Ends the receive under way although dumps are missing, and says which.
-    void EndReceiveIncomplete();
+    void EndReceiveIncomplete(ReceiveWatch::EndReason reason = ReceiveWatch::EndReason::GaveUp);
     void ClosePorts();
     void GetEditBuffer();
     void GetGlobals();

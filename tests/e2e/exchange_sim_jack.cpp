@@ -1,6 +1,7 @@
 // The main window's exchange with the simulated instrument over a real JACK server: connect,
-// edit buffers, globals, single programs, short ranges both ways and the sound test. Every
-// exchange is a request and its answer, waited for at most 500 ms and tried up to 3 times.
+// edit buffers, globals, single programs, short ranges both ways, late answers of a range
+// receive and the sound test. Every exchange is a request and its answer, waited for at most
+// 500 ms and tried up to 3 times.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -10,16 +11,19 @@
 #include <QTabWidget>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "app/MainForm.h"
 #include "midi/MidiInCallback.h"
 #include "midi/MidiPorts.h"
 #include "midi/RangeProgramTransfer.h"
+#include "midi/ReceiveWatch.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/LateAnswerClock.h"
 #include "tests/support/Named.h"
 #include "tests/support/SimProcess.h"
 #include "tests/support/TestHooks.h"
@@ -52,6 +56,24 @@ std::string Items(const QComboBox* list) {
 
 MidiMsg Bytes(const std::vector<unsigned char>& v) {
     return MidiMsg(v.begin(), v.end());
+}
+
+std::string Hex(const MidiMsg& data) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char b : data) {
+        hex += digits[b >> 4];
+        hex += digits[b & 0x0F];
+    }
+    return hex;
+}
+
+// Sound data told apart from the simulator's own by its seed.
+MidiMsg SoundData(int seed) {
+    MidiMsg data(RavadESound::DataSize);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<unsigned char>((seed + i * 13) % 128);
+    return data;
 }
 
 class ExchangeSim : public ::testing::Test {
@@ -190,6 +212,128 @@ TEST_F(ExchangeSim, ShortRangeFromTheInstrument) {
     EXPECT_TRUE(RoundTrip(run, arrived));
     EXPECT_TRUE(ProcessEventsUntil([] { return BulkReceiveState::Active == 0; }, kWaitMs));
     EXPECT_NE(Sounds[110].Data(), Bytes(InitialProgram(Type::Sound, 110)));
+}
+
+// B011..B013 into t021..t023 with "Get Programs...", each try from a fresh state: the range's
+// own slots and destinations hold a mark, so that a dump stored at either shows.
+class LateAnswers : public ExchangeSim {
+protected:
+    void SetUp() override {
+        ExchangeSim::SetUp();
+        ShowPage(0);
+        savedSilence = ReceiveWatch::SilenceMs;
+        savedInterval = QueryInterval;
+    }
+    void TearDown() override {
+        ReceiveWatch::SilenceMs = savedSilence;
+        QueryInterval = savedInterval;
+        ExchangeSim::TearDown();
+    }
+
+    static const MidiMsg& Mark() {
+        static const MidiMsg mark = SoundData(1);
+        return mark;
+    }
+    static MidiMsg Initial(int slot) { return Bytes(InitialProgram(Type::Sound, slot)); }
+
+    // beforeTransfer runs in the dialog just before Transfer is clicked.
+    void GetB011ToB013(const std::function<void()>& beforeTransfer = [] {}) {
+        ResetMidiInState();
+        for (int j = 0; j < 3; ++j) {
+            Sounds[110 + j].SetData(Mark());
+            Sounds[320 + j].SetData(Mark());
+        }
+        ui.modals.handlers.push_back([beforeTransfer](QDialog& d) {
+            Named<QComboBox>(d, "cbSrcFirst")->setCurrentIndex(110);
+            Named<QComboBox>(d, "cbSrcLast")->setCurrentIndex(112);
+            Named<QComboBox>(d, "cbDestFirst")->setCurrentIndex(320);
+            beforeTransfer();
+            Named<QPushButton>(d, "BitBtnTransfer")->click();
+            Named<QPushButton>(d, "BitBtnCancel")->click();
+        });
+        Named<QPushButton>(*form, "BtnGetProgramRange")->click();
+    }
+    // The receive got all three answers, each at its destination.
+    bool Completed() const {
+        if (BulkReceiveState::Active != 0 || BulkReceiveState::Received != 3) return false;
+        for (int j = 0; j < 3; ++j)
+            if (Sounds[320 + j].Data() != Initial(110 + j)) return false;
+        return true;
+    }
+    // The simulator sends its B0xx (slot) with data on its own, until it is stored at pcSlot.
+    bool SendUntilStored(int slot, const MidiMsg& data, int pcSlot) {
+        const std::string address =
+            "sound " + std::to_string(slot / 100) + " " + std::to_string(slot % 100);
+        if (!sim.Ok("set " + address + " " + Hex(data))) return false;
+        return RoundTrip([&] { sim.Ok("send " + address); },
+                         [&] { return Sounds[pcSlot].Data() == data; });
+    }
+    // After 5 s without a late answer a dump is stored at the slot it names again.
+    void ExpectUnsolicitedAfterTheWindow(ScopedLateAnswerClock& clock, int slot) {
+        clock.Advance(BulkReceiveState::LateAnswerWindow);
+        const int received = BulkReceiveState::Received;
+        EXPECT_TRUE(SendUntilStored(slot, SoundData(slot + 300), slot));
+        EXPECT_GE(BulkReceiveState::Received, received + 1);
+    }
+
+    int savedSilence = 0;
+    int savedInterval = 0;
+};
+
+// The instrument sends B011 again after the receive ended.
+TEST_F(LateAnswers, ARepeatGoesToTheChosenSlot) {
+    ScopedLateAnswerClock clock;
+    ASSERT_TRUE(RoundTrip([&] { GetB011ToB013(); }, [&] { return Completed(); }));
+    const MidiMsg repeat = SoundData(2);
+    EXPECT_TRUE(SendUntilStored(110, repeat, 320));
+    EXPECT_EQ(Sounds[110].Data(), Mark());
+    EXPECT_EQ(BulkReceiveState::Received, 3);
+    ExpectUnsolicitedAfterTheWindow(clock, 110);
+    EXPECT_EQ(Sounds[320].Data(), repeat);
+}
+
+// B013 comes on its own just after the receive started, so the receive is complete with B012's
+// answer; the answer to B013's request, with newer data, comes after the end.
+TEST_F(LateAnswers, TheAnswerToARequestWhoseDumpCameEarlyGoesToTheChosenSlot) {
+    ScopedLateAnswerClock clock;
+    const MidiMsg answer = SoundData(3);
+    auto run = [&] {
+        ASSERT_TRUE(sim.Ok("set sound 1 12 " + Hex(Initial(112))));
+        GetB011ToB013([&] {
+            ASSERT_TRUE(sim.Ok("send sound 1 12"));
+            ASSERT_TRUE(sim.Ok("set sound 1 12 " + Hex(answer)));
+        });
+    };
+    auto done = [&] {
+        return BulkReceiveState::Active == 0 && Sounds[320].Data() == Initial(110) &&
+               Sounds[321].Data() == Initial(111) && Sounds[322].Data() == answer;
+    };
+    ASSERT_TRUE(RoundTrip(run, done));
+    EXPECT_EQ(Sounds[112].Data(), Mark());
+    EXPECT_EQ(BulkReceiveState::Received, 3);
+    ExpectUnsolicitedAfterTheWindow(clock, 112);
+    EXPECT_EQ(Sounds[322].Data(), answer);
+}
+
+// The instrument answers nothing until the receive gave up and said so; then its answer comes.
+TEST_F(LateAnswers, ASlowInstrumentsAnswerAfterTheReceiveGaveUpGoesToTheChosenSlot) {
+    ScopedLateAnswerClock clock;
+    ReceiveWatch::SilenceMs = 300;
+    QueryInterval = 50;
+    ASSERT_TRUE(sim.Ok("withhold on"));
+    GetB011ToB013();
+    ASSERT_TRUE(ProcessEventsUntil([] { return BulkReceiveState::Active == 0; }, 10000));
+    ASSERT_EQ(ui.boxes.shown.size(), 1u);
+    EXPECT_EQ(ui.boxes.shown[0].text,
+              "Get Programs ended with 3 of 3 dumps missing: B011, B012, B013. The instrument did "
+              "not answer: check the MIDI ports and the device ID.");
+    ASSERT_TRUE(sim.Ok("withhold off"));
+    const MidiMsg answer = SoundData(4);
+    EXPECT_TRUE(SendUntilStored(111, answer, 321));
+    EXPECT_EQ(Sounds[111].Data(), Mark());
+    EXPECT_EQ(BulkReceiveState::Received, 0);
+    ExpectUnsolicitedAfterTheWindow(clock, 111);
+    EXPECT_EQ(Sounds[321].Data(), answer);
 }
 
 TEST_F(ExchangeSim, ShortRangeToTheInstrument) {

@@ -40,6 +40,7 @@
 #include <QPushButton>
 
 #include "app/MainForm.h"
+#include "midi/BulkReceiveState.h"
 #include "midi/MidiInCallback.h"
 #include "midi/RangeProgramTransfer.h"
 #include "midi/ReceiveWatch.h"
@@ -196,14 +197,20 @@ void Model(const MidiMsg& msg, RangeReceive& r) {
     sim->Receive(msg);
     const ravadesim::SimStats& after = sim->Stats();
     if (after.stored == before.stored || after.storedEdit != before.storedEdit) return;
-    if (!r.waiting()) ++r.countedIdle;
-    if (after.storedGlobal != before.storedGlobal) return;
+    if (after.storedGlobal != before.storedGlobal) {
+        if (!r.waiting()) ++r.countedIdle;
+        return;
+    }
     const int kind = msg[4] - 0x10;
     const SimType type = static_cast<SimType>(kind);
     int slot = msg[5] * ravadesim::BankSize(type) + msg[6];
-    if (r.waiting() && type == r.type && slot >= r.first && slot < r.first + r.count) {
+    // The range's programs go to its destinations while it waits, and after its end as late
+    // answers, which do not count.
+    const bool ofRange = r.on && type == r.type && slot >= r.first && slot < r.first + r.count;
+    if (!r.waiting() && !ofRange) ++r.countedIdle;
+    if (ofRange) {
         const std::size_t j = static_cast<std::size_t>(slot - r.first);
-        if (!r.arrived[j]) {
+        if (r.waiting() && !r.arrived[j]) {
             r.arrived[j] = true;
             ++r.arrivedCount;
         }
@@ -255,6 +262,8 @@ void TolvarFuzzInit() {
     boxes = new tolvar_ui::ScriptedMessageBoxes;  // answers every box at once
     PauseUiThread = [](int) {};
     ReceiveWatch::SilenceMs = 24 * 3600 * 1000;  // an input ends a stalled receive itself
+    // Every input falls inside a range receive's late-answer window, however slow the run.
+    BulkReceiveState::LateAnswerClock = [] { return std::chrono::steady_clock::time_point(); };
     form = new TForm1;
     form->show();
     form->FormActivate();

@@ -1,9 +1,12 @@
 // The bulk receive record's steps: how a receive starts, counts, ends and is given up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "midi/BulkReceiveState.h"
+#include "tests/support/LateAnswerClock.h"
 
 namespace {
 
@@ -150,4 +153,91 @@ TEST_F(BulkReceive, GiveUpStopsWaitingAndResetClearsAll) {
     EXPECT_TRUE(BulkReceiveState::Missing().empty());
     BulkReceiveState::Reset();
     EXPECT_EQ(Now(), (Fields{0, 0, 0, 0, 0, 0}));
+}
+
+// Sounds A006 to A009 (slots 5 to 8) into t013 on, ended each way a receive ends: its late
+// answers go to t013..t016 until 5 s pass without one, then dumps are unsolicited again.
+TEST_F(BulkReceive, LateAnswersOfARangeGoWhereTheUserChoseForAWhileAfterEveryEnd) {
+    using std::chrono::milliseconds;
+    const auto sound = [](int slot) { return ItemOf(SoundRange, slot); };
+    struct Case {
+        const char* how;
+        std::function<void()> end;
+        std::vector<int> late;  // slots whose late answers have a destination
+    } cases[] = {
+        {"complete",
+         [&] {
+             for (int slot = 5; slot <= 8; ++slot) BulkReceiveState::CountDump(sound(slot));
+             BulkReceiveState::EndIfComplete();
+         },
+         {5, 6, 7, 8}},
+        {"given up with some arrived",
+         [&] {
+             BulkReceiveState::CountDump(sound(6));
+             BulkReceiveState::GiveUp();
+         },
+         {5, 6, 7, 8}},
+        {"given up with none arrived", [] { BulkReceiveState::GiveUp(); }, {5, 6, 7, 8}},
+        {"two requests went out, both answered",
+         [&] {
+             BulkReceiveState::CountDump(sound(5));
+             BulkReceiveState::CountDump(sound(6));
+             BulkReceiveState::ShortenTo(2);
+         },
+         {5, 6}},
+        {"no request went out", [] { BulkReceiveState::ShortenTo(0); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ScopedLateAnswerClock clock;
+        BulkReceiveState::Reset();
+        BulkReceiveState::StartRange(SoundRange, 5, 12, 4);
+        clock.Advance(milliseconds(60000));  // a long receive: the window starts at its end
+        c.end();
+        ASSERT_EQ(BulkReceiveState::Active, 0);
+        const int received = BulkReceiveState::Received;
+        for (int slot = 4; slot <= 9; ++slot) {
+            const bool late = std::find(c.late.begin(), c.late.end(), slot) != c.late.end();
+            EXPECT_EQ(BulkReceiveState::TakeLateAnswer(sound(slot)), late ? 12 + slot - 5 : -1)
+                << slot;
+        }
+        EXPECT_EQ(BulkReceiveState::TakeLateAnswer(ItemOf(MultiRange, 6)), -1);
+        EXPECT_EQ(BulkReceiveState::TakeLateAnswer(BulkReceiveState::GlobalsItem), -1);
+        if (c.late.empty()) continue;
+        const int slot = c.late.back();
+        // Each late answer starts the 5 s again: 12 s after the end, 4.999 s after the last.
+        for (int i = 0; i < 3; ++i) {
+            clock.Advance(milliseconds(4000));
+            EXPECT_EQ(BulkReceiveState::TakeLateAnswer(sound(slot)), 12 + slot - 5) << i;
+        }
+        clock.Advance(milliseconds(4999));
+        EXPECT_EQ(BulkReceiveState::TakeLateAnswer(sound(slot)), 12 + slot - 5);
+        EXPECT_EQ(BulkReceiveState::Received, received);
+        clock.Advance(milliseconds(5000));
+        EXPECT_EQ(BulkReceiveState::TakeLateAnswer(sound(slot)), -1);
+        clock.Advance(milliseconds(-4000));  // once closed the window stays closed
+        EXPECT_EQ(BulkReceiveState::TakeLateAnswer(sound(slot)), -1);
+    }
+}
+
+TEST_F(BulkReceive, LateAnswersOutliveTheNextReceiveButNotAReset) {
+    ScopedLateAnswerClock clock;
+    BulkReceiveState::StartRange(MultiRange, 10, 150, 3);  // M011..M013 into t051 on
+    BulkReceiveState::GiveUp();
+    // The next range receive awaits M012 itself; M011 is still a late answer of the first.
+    BulkReceiveState::StartRange(MultiRange, 11, 190, 2);
+    EXPECT_EQ(BulkReceiveState::TakeLateAnswer(ItemOf(MultiRange, 11)), -1);
+    EXPECT_EQ(BulkReceiveState::TakeLateAnswer(ItemOf(MultiRange, 10)), 150);
+    BulkReceiveState::GiveUp();
+    // Its own end replaces the first one's window.
+    EXPECT_EQ(BulkReceiveState::TakeLateAnswer(ItemOf(MultiRange, 12)), 191);
+    EXPECT_EQ(BulkReceiveState::TakeLateAnswer(ItemOf(MultiRange, 10)), -1);
+
+    // Get All awaits every slot itself; the window of the range before it is left as it was.
+    BulkReceiveState::StartGetAll();
+    EXPECT_EQ(BulkReceiveState::TakeLateAnswer(ItemOf(MultiRange, 12)), -1);
+    BulkReceiveState::GiveUp();
+    EXPECT_EQ(BulkReceiveState::TakeLateAnswer(ItemOf(MultiRange, 12)), 191);
+    BulkReceiveState::Reset();
+    EXPECT_EQ(BulkReceiveState::TakeLateAnswer(ItemOf(MultiRange, 12)), -1);
 }

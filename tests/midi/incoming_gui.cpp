@@ -14,6 +14,7 @@
 #include "app/ProgramList.h"
 #include "model/DataLayouts.h"
 #include "tests/midi/ExchangeFixture.h"
+#include "tests/support/LateAnswerClock.h"
 
 namespace {
 
@@ -242,6 +243,7 @@ TEST_F(Incoming, DeviceIdOfTheConnectionIsExpected) {
 }
 
 TEST_F(Incoming, RangeReceivePlacesTheRequestedProgramsFromTheDestinationOn) {
+    ScopedLateAnswerClock clock;
     BulkReceiveState::StartRange(SoundRange, 10, 350, 3);
     Deliver({ProgramDump(0x10, 0, 10, 401), ProgramDump(0x10, 0, 13, 402),
              ProgramDump(0x11, 0, 10, 403), GlobalDumpMsg(9), ProgramDump(0x10, 0, 11, 404)});
@@ -260,9 +262,16 @@ TEST_F(Incoming, RangeReceivePlacesTheRequestedProgramsFromTheDestinationOn) {
     EXPECT_EQ(BulkReceiveState::Received, 3);
     EXPECT_EQ(BulkReceiveState::Active, 0);
     EXPECT_TRUE(Button("BtnGetAll")->isEnabled());
-    // Once over, dumps go where they name again.
+    // A late answer still goes where the range puts it and does not count; once 5 s have
+    // passed, dumps go where they name again.
     Deliver({ProgramDump(0x10, 0, 11, 406)});
-    EXPECT_EQ(Sounds[11].Data(), ProgramData(0x10, 406));
+    EXPECT_EQ(Sounds[351].Data(), ProgramData(0x10, 406));
+    EXPECT_EQ(BulkReceiveState::Received, 3);
+    clock.Advance(std::chrono::milliseconds(5000));
+    Deliver({ProgramDump(0x10, 0, 11, 407)});
+    EXPECT_EQ(Sounds[11].Data(), ProgramData(0x10, 407));
+    EXPECT_EQ(Sounds[351].Data(), ProgramData(0x10, 406));
+    EXPECT_EQ(BulkReceiveState::Received, 4);
 }
 
 TEST_F(Incoming, ManyDumpsAreHandledInArrivalOrder) {

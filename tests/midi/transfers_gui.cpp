@@ -13,6 +13,7 @@
 #include "app/ProgramList.h"
 #include "midi/ReceiveWatch.h"
 #include "tests/midi/ExchangeFixture.h"
+#include "tests/support/LateAnswerClock.h"
 #include "tests/support/UserInput.h"
 
 namespace {
@@ -574,7 +575,8 @@ TEST_F(Transfers, GetAllWithoutAnswerEndsWithoutAskingAgain) {
     EXPECT_EQ(ports.out().sentCount(), 4u);
     EXPECT_EQ(Boxes(), std::vector<QString>{"Get All ended with 421 of 421 dumps missing: "
                                             "Globals, A001, A002, A003, A004, A005, A006, A007, "
-                                            "A008, A009, ..."});
+                                            "A008, A009, ... The instrument did not answer: "
+                                            "check the MIDI ports and the device ID."});
     ExpectAllTransferButtons(true);
 }
 
@@ -598,6 +600,7 @@ TEST_F(Transfers, RangeReceiveWithALostDumpEndsWithTheMessage) {
 }
 
 TEST_F(Transfers, DisconnectEndsARangeReceiveAtOnce) {
+    ScopedLateAnswerClock clock;
     FakeInstrument instrument(ports);
     instrument.alter = [](std::vector<MidiMsg>& dumps) {
         if (!dumps.empty() && DumpNumber(dumps[0]) >= 7) dumps.clear();
@@ -612,10 +615,131 @@ TEST_F(Transfers, DisconnectEndsARangeReceiveAtOnce) {
     EXPECT_TRUE(Button("BtnConnect")->isEnabled());
     Connect();
     ExpectAllTransferButtons(true);
-    // A late answer is an unsolicited dump now.
+    // A late answer still goes where the user chose; 5 s later a dump is unsolicited again.
     Deliver({ProgramDump(0x10, 0, 7, 5005)});
-    EXPECT_EQ(Sounds[7].Data(), ProgramData(0x10, 5005));
-    EXPECT_EQ(Sounds[314].Data(), ProgramData(0x10, 314));
+    EXPECT_EQ(Sounds[314].Data(), ProgramData(0x10, 5005));
+    EXPECT_EQ(Sounds[7].Data(), ProgramData(0x10, 7));
+    clock.Advance(std::chrono::milliseconds(5000));
+    Deliver({ProgramDump(0x10, 0, 7, 5006)});
+    EXPECT_EQ(Sounds[7].Data(), ProgramData(0x10, 5006));
+    EXPECT_EQ(Sounds[314].Data(), ProgramData(0x10, 5005));
+}
+
+// A006..A009 into t013..t016, ended each way a receive ends. Dumps of the range that come
+// within 5 s of the end, or of the last such dump, still go to t013..t016 and do not count;
+// after that they are stored where they name.
+TEST_F(Transfers, LateAnswersOfARangeReceiveGoWhereTheUserChose) {
+    using std::chrono::milliseconds;
+    ShortWaits();
+    struct Case {
+        const char* how;
+        std::function<bool(const MidiMsg& answer)> lose;  // answers that never come
+        std::function<void()> end;
+        int unrequested;  // a slot of the range never asked for, or -1
+    } cases[] = {
+        {"every answer came", [](const MidiMsg&) { return false; },
+         [&] { ASSERT_TRUE(WaitForTheEnd()); }, -1},
+        {"the wait ran out", [](const MidiMsg& m) { return IsDump(m, 0x10, 0, 7); },
+         [&] { ASSERT_TRUE(WaitForTheEnd()); }, -1},
+        {"Disconnect", [](const MidiMsg& m) { return DumpNumber(m) >= 7; },
+         [&] {
+             Settle();
+             Button("BtnDisconnect")->click();
+             Connect();
+         },
+         -1},
+        // The fourth request cannot go out: the receive ends when the three answers are in.
+        {"a request failed",
+         [&](const MidiMsg& m) {
+             if (IsDump(m, 0x10, 0, 7)) ports.out().setSendFails(true);
+             return false;
+         },
+         [&] {
+             ASSERT_TRUE(WaitForTheEnd());
+             ports.out().setSendFails(false);
+         },
+         8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ScopedLateAnswerClock clock;
+        FillMemoryImage(0);
+        FakeInstrument instrument(ports);
+        instrument.alter = [&](std::vector<MidiMsg>& dumps) {
+            dumps.erase(std::remove_if(dumps.begin(), dumps.end(), c.lose), dumps.end());
+        };
+        GetSoundsA006ToA009IntoT013();
+        c.end();
+        ASSERT_EQ(BulkReceiveState::Active, 0);
+        ASSERT_TRUE(Button("BtnGetProgramRange")->isEnabled());
+        const int received = BulkReceiveState::Received;
+
+        Deliver({ProgramDump(0x10, 0, 6, 7001)});
+        clock.Advance(milliseconds(4000));
+        Deliver({ProgramDump(0x10, 0, 5, 7002)});
+        clock.Advance(milliseconds(4000));  // 8 s after the end, 4 s after the last late answer
+        Deliver({ProgramDump(0x10, 0, 6, 7003)});
+        EXPECT_EQ(Sounds[312].Data(), ProgramData(0x10, 7002));
+        EXPECT_EQ(Sounds[313].Data(), ProgramData(0x10, 7003));
+        EXPECT_EQ(Sounds[5].Data(), ProgramData(0x10, 5));
+        EXPECT_EQ(Sounds[6].Data(), ProgramData(0x10, 6));
+        EXPECT_EQ(BulkReceiveState::Received, received);
+        if (c.unrequested >= 0) {
+            const auto number = static_cast<unsigned char>(c.unrequested);
+            Deliver({ProgramDump(0x10, 0, number, 7004)});
+            EXPECT_EQ(Sounds[c.unrequested].Data(), ProgramData(0x10, 7004));
+            EXPECT_EQ(BulkReceiveState::Received, received + 1);
+        }
+
+        clock.Advance(milliseconds(5000));
+        const int before = BulkReceiveState::Received;
+        Deliver({ProgramDump(0x10, 0, 6, 7005)});
+        EXPECT_EQ(Sounds[6].Data(), ProgramData(0x10, 7005));
+        EXPECT_EQ(Sounds[313].Data(), ProgramData(0x10, 7003));
+        EXPECT_EQ(BulkReceiveState::Received, before + 1);
+        EXPECT_TRUE(Button("BtnGetProgramRange")->isEnabled());
+        ui.boxes.shown.clear();
+    }
+}
+
+// A receive that gives up having heard nothing at all points at the connection; one that
+// heard something, or that Disconnect ended, does not.
+TEST_F(Transfers, AReceiveThatHeardNothingSaysTheInstrumentDidNotAnswer) {
+    ShortWaits();
+    const QString hint = " The instrument did not answer: check the MIDI ports and the device ID.";
+    const QString noneCame =
+        "Get Programs ended with 4 of 4 dumps missing: A006, A007, A008, A009.";
+    const struct {
+        const char* how;
+        bool a006Comes, disconnect;
+        QString message;
+    } cases[] = {
+        {"nothing came, the wait ran out", false, false, noneCame + hint},
+        {"nothing came, Disconnect", false, true, noneCame},
+        {"A006 came, the wait ran out", true, false,
+         "Get Programs ended with 3 of 4 dumps missing: A007, A008, A009."},
+        {"A006 came, Disconnect", true, true,
+         "Get Programs ended with 3 of 4 dumps missing: A007, A008, A009."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        ui.boxes.shown.clear();
+        FakeInstrument instrument(ports);
+        instrument.alter = [&](std::vector<MidiMsg>& dumps) {
+            if (!c.a006Comes || !IsDump(dumps.at(0), 0x10, 0, 5)) dumps.clear();
+        };
+        GetSoundsA006ToA009IntoT013();
+        if (c.disconnect) {
+            Settle();
+            ASSERT_EQ(BulkReceiveState::Active, 1);
+            Button("BtnDisconnect")->click();
+            Connect();
+        } else {
+            ASSERT_TRUE(WaitForTheEnd());
+        }
+        EXPECT_EQ(Boxes(), std::vector<QString>{c.message});
+        EXPECT_EQ(ui.boxes.shown.at(0).title, "Warning");
+    }
 }
 
 // The sound test: three note-ons with their pauses, then the three releases.
