@@ -215,11 +215,15 @@ void TFormRangeTransfer::BitBtnTransferClick() {
     QueryInterval = ui->udQueryInterval->value();
     const int m = ui->cbSrcLast->currentIndex() - ui->cbSrcFirst->currentIndex() + 1;
     if (m <= 0 || ui->cbSrcFirst->currentIndex() < 0 || ui->cbDestFirst->currentIndex() < 0) return;
+    // A transfer that stops early also leaves the bar empty.
+    struct EmptyBarAfter {
+        QProgressBar* bar;
+        ~EmptyBarAfter() { bar->setValue(0); }
+    } emptyBar{ui->ProgressBar1};
     if (Receive)
         RunReceive(m);
     else
         RunSend(m);
-    ui->ProgressBar1->setValue(0);
 }
 
 void TFormRangeTransfer::RunReceive(int m) {

@@ -153,6 +153,7 @@ Transfers::Transfers(QWidget* window)
     timer->stop();
     answerTimer->setObjectName(QStringLiteral("MidiAnswerTimer"));
     answerTimer->setSingleShot(true);
+    answerTimer->setTimerType(Qt::PreciseTimer);
     QObject::connect(answerTimer, &QTimer::timeout, window,
                      [this] { tolvar_ui::Guarded([this] { PortJobNotAnswered(); }); });
 }

@@ -24,6 +24,7 @@
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
+#include "tests/e2e/PrivateJackServer.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Named.h"
 #include "tests/support/SimProcess.h"
@@ -120,13 +121,8 @@ protected:
     static void TearDownTestSuite() { DestroyGlobalData(); }
 
     void SetUp() override {
-        if (const char* server = std::getenv("JACK_DEFAULT_SERVER")) savedServer = server;
-        ::setenv("JACK_DEFAULT_SERVER", ("tolvar-gone-" + std::to_string(::getpid())).c_str(), 1);
-        char dir[] = "/tmp/tolvar-jack-XXXXXX";
-        ASSERT_NE(::mkdtemp(dir), nullptr);
-        stateDir = dir;
         ResetMidiInState();
-        ASSERT_TRUE(Server("start"));
+        ASSERT_TRUE(server.Start());
     }
     void TearDown() override {
         form.reset();
@@ -134,20 +130,6 @@ protected:
         sim.reset();
         ResetMidiInState();
         DeviceId = 0;
-        Server("stop");
-        std::system(("rm -rf '" + stateDir + "'").c_str());
-        if (savedServer.empty())
-            ::unsetenv("JACK_DEFAULT_SERVER");
-        else
-            ::setenv("JACK_DEFAULT_SERVER", savedServer.c_str(), 1);
-    }
-
-    // tools/jackd-start.sh or jackd-stop.sh on the test's own server; the scripts' output
-    // goes to a file of theirs, not to this process's standard error.
-    bool Server(const char* what) {
-        const std::string command = std::string(TOLVAR_TOOLS_DIR) + "/jackd-" + what + ".sh '" +
-                                    stateDir + "' >'" + stateDir + "/" + what + ".log' 2>&1";
-        return std::system(command.c_str()) == 0;
     }
 
     // A new simulated instrument on the server running now.
@@ -177,8 +159,7 @@ protected:
         return false;
     }
 
-    std::string savedServer;
-    std::string stateDir;
+    PrivateJackServer server{"tolvar-gone"};
     std::unique_ptr<SimProcess> sim;
     tolvar_ui::ScriptedUi ui;
     std::unique_ptr<TForm1> form;
@@ -206,7 +187,7 @@ TEST_F(ServerGone, GetAllEndsWithItsMessageAndAfterTheServerIsBackConnectWorksAg
     Button("BtnGetAll")->click();
     ASSERT_TRUE(ProcessEventsUntil([] { return BulkReceiveState::Received >= 5; }, 5000));
     ASSERT_EQ(BulkReceiveState::Active, 1);
-    ASSERT_TRUE(Server("stop"));
+    ASSERT_TRUE(server.Stop());
 
     ASSERT_TRUE(ProcessEventsUntil([&] { return !ui.boxes.shown.empty(); }, GoneBoundMs));
     ASSERT_EQ(ui.boxes.shown.size(), 1u);
@@ -220,7 +201,7 @@ TEST_F(ServerGone, GetAllEndsWithItsMessageAndAfterTheServerIsBackConnectWorksAg
     EXPECT_FALSE(Button("BtnGetAll")->isEnabled());
 
     // Back: the same instrument ports on a new server; one Connect finds and opens them.
-    ASSERT_TRUE(Server("start"));
+    ASSERT_TRUE(server.Start());
     StartSim(&capture);
     ui.boxes.shown.clear();
     ASSERT_TRUE(ClickConnectAndWait(*form));

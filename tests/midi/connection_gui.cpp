@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "app/ProgramList.h"
@@ -44,6 +45,8 @@ TEST_F(ControlStates, FollowPortsReceiveSetAllAndMovedPrograms) {
         EXPECT_EQ(Button("BtnDisconnect")->isEnabled(), f.in || f.out);
         EXPECT_EQ(Named<QComboBox>(*form, "cbMidiIn")->isEnabled(), !f.in);
         EXPECT_EQ(Named<QComboBox>(*form, "cbMidiOut")->isEnabled(), !f.out);
+        // The device id is taken at Connect.
+        EXPECT_EQ(Named<QSpinBox>(*form, "udDeviceId")->isEnabled(), !f.in && !f.out);
         EXPECT_EQ(Progress()->value(), idle ? 0 : 17);
         const bool get = idle && f.in && f.out;
         const bool set = idle && f.out;
@@ -222,6 +225,38 @@ TEST_F(Connection, NamedPortThatIsGoneIsReportedEvenWhenItsNumberStillExists) {
     EXPECT_TRUE(ui.boxes.shown[0].text.contains("Out A"));
     EXPECT_FALSE(ports.out().isPortOpen());
     EXPECT_TRUE(ports.in().isPortOpen());
+}
+
+TEST_F(Connection, NoPortAnywhereSaysWhereToFindOne) {
+    form.reset();
+    ports.in().setPortNames({});
+    ports.out().setPortNames({});
+    form = std::make_unique<TForm1>();
+    form->show();
+    form->FormActivate();
+    QTest::mouseClick(Button("BtnConnect"), Qt::LeftButton);
+    // The MIDI system is looked for again first.
+    EXPECT_EQ(ports.renewals(), 1);
+    ASSERT_EQ(ui.boxes.shown.size(), 1u);
+    EXPECT_EQ(ui.boxes.shown[0].icon, tolvar_ui::MsgIcon::Information);
+    EXPECT_EQ(ui.boxes.shown[0].text,
+              "No MIDI ports were found. Start a JACK server or load the ALSA sequencer, then "
+              "press Connect again.");
+    EXPECT_FALSE(ports.in().isPortOpen());
+    EXPECT_FALSE(ports.out().isPortOpen());
+    EXPECT_TRUE(Button("BtnConnect")->isEnabled());
+}
+
+TEST_F(Connection, BothSidesThatFailAreToldInOneBox) {
+    ports.in().setOpenFails(true);
+    ports.out().setPortNames({std::string("Out B")});  // "Out A", chosen, went away
+    QTest::mouseClick(Button("BtnConnect"), Qt::LeftButton);
+    ASSERT_EQ(ui.boxes.shown.size(), 1u);
+    EXPECT_EQ(ui.boxes.shown[0].text,
+              "The MIDI input port could not be opened.\nPort 0 cannot be opened.\n\n"
+              "The MIDI output port \"Out A\" is not available.");
+    EXPECT_FALSE(ports.in().isPortOpen());
+    EXPECT_FALSE(ports.out().isPortOpen());
 }
 
 TEST_F(Connection, CloseQueryClosesBothPortsWithoutAsking) {

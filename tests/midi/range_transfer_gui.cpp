@@ -253,6 +253,18 @@ TEST_F(RangeTransfer, QueryIntervalIsKeptByTransferAndCloseOnly) {
     }
 }
 
+TEST_F(RangeTransfer, SendWhoseMessagesAreNotDeliveredStops) {
+    auto d = Open(0, 0);
+    ports.out().setOnSend([this](const MidiMsg&) {
+        if (ports.out().sentCount() == 3) ports.out().setStalled(true);
+    });
+    Named<QPushButton>(*d, "BitBtnTransfer")->click();
+    EXPECT_EQ(ports.out().sentCount(), 3u);
+    ASSERT_EQ(ui.boxes.shown.size(), 1u);
+    EXPECT_EQ(ui.boxes.shown[0].text, "The MIDI system does not answer; the transfer was stopped.");
+    EXPECT_EQ(Named<QProgressBar>(*d, "ProgressBar1")->value(), 0);
+}
+
 TEST_F(RangeTransfer, FailedRequestEndsTheReceiveWithTheRequestsThatLeft) {
     auto d = Open(0, 1);
     Choose(Named<QComboBox>(*d, "cbSrcLast"), 3);

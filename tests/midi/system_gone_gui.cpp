@@ -147,6 +147,77 @@ TEST_F(SystemGone, ConnectAfterItIsBackKeepsThePortsChosenBefore) {
     EXPECT_EQ(ports.out().openedPortNumber(), 1);
 }
 
+TEST_F(SystemGone, AConnectWhileItIsAwayKeepsTheChoiceForWhenItIsBack) {
+    List("cbMidiIn")->setCurrentIndex(1);
+    List("cbMidiOut")->setCurrentIndex(1);
+    ConnectBoth();
+    GoAwayAndWaitForTheMessage();
+    ui.boxes.shown.clear();
+    Connect();  // the lists empty: no ports anywhere
+    ASSERT_EQ(List("cbMidiIn")->count(), 0);
+    ports.systemComesBack();
+
+    ui.boxes.shown.clear();
+    Connect();
+    EXPECT_TRUE(ui.boxes.shown.empty());
+    EXPECT_EQ(ports.in().openedPortNumber(), 1);
+    EXPECT_EQ(ports.out().openedPortNumber(), 1);
+}
+
+TEST_F(SystemGone, AChosenPortMissingWhenItIsBackIsToldAndNothingOpens) {
+    const struct {
+        const char* name;
+        PortNames in, out;
+        const char* text;
+        bool inListed, outListed;  // the chosen port is in the new list
+    } cases[] = {
+        {"input",
+         {std::string("In A"), std::string("In C")},
+         {std::string("Out A"), std::string("Out B")},
+         "The MIDI input port \"In B\" is not available.",
+         false,
+         true},
+        {"both",
+         {std::string("In C")},
+         {std::string("Out C")},
+         "The MIDI input port \"In B\" is not available.\n\nThe MIDI output port \"Out B\" is "
+         "not available.",
+         false,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A window of its own on the two ports of each side.
+        form.reset();
+        ports.in().setPortNames({std::string("In A"), std::string("In B")});
+        ports.out().setPortNames({std::string("Out A"), std::string("Out B")});
+        form = std::make_unique<TForm1>();
+        form->show();
+        form->FormActivate();
+        List("cbMidiIn")->setCurrentIndex(1);
+        List("cbMidiOut")->setCurrentIndex(1);
+        ui.boxes.shown.clear();
+        ConnectBoth();
+        GoAwayAndWaitForTheMessage();
+        ports.systemComesBack();
+        // The restarted system lists other ports.
+        ports.in().setPortNames(c.in);
+        ports.out().setPortNames(c.out);
+
+        ui.boxes.shown.clear();
+        Connect();
+        ASSERT_EQ(ui.boxes.shown.size(), 1u);
+        EXPECT_EQ(ui.boxes.shown[0].icon, tolvar_ui::MsgIcon::Error);
+        EXPECT_EQ(ui.boxes.shown[0].text, c.text);
+        EXPECT_FALSE(ports.in().isPortOpen());
+        EXPECT_FALSE(ports.out().isPortOpen());
+        // Nothing is chosen in place of a port that is gone.
+        EXPECT_EQ(List("cbMidiIn")->currentText(), c.inListed ? "In B" : "");
+        EXPECT_EQ(List("cbMidiOut")->currentText(), c.outListed ? "Out B" : "");
+        ExpectDisconnectedButtons();
+    }
+}
+
 TEST_F(SystemGone, ConnectLooksAgainWhenNeitherListHadAPort) {
     // The editor started before the MIDI system: both lists are empty.
     form.reset();

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -16,4 +17,17 @@ bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+UiHeartbeat::UiHeartbeat() {
+    timer.setInterval(10);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout,
+                     [this] { longest = std::max(longest, sinceLast.restart()); });
+    sinceLast.start();
+    timer.start();
+}
+
+qint64 UiHeartbeat::LongestMs() const {
+    return std::max(longest, sinceLast.elapsed());
 }

@@ -1,0 +1,194 @@
+// A JACK server that stops where it is (SIGSTOP), as a hanging MIDI system does: Connect gives
+// up after 2 s and the window goes on, a Set All stops with its message, and closing the
+// window ends the editor within 2 s. The UI thread's longest stall is measured throughout.
+#include <gtest/gtest.h>
+#include <time.h>
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <string>
+
+#include "app/MainForm.h"
+#include "midi/BulkReceiveState.h"
+#include "midi/MidiInCallback.h"
+#include "midi/MidiPorts.h"
+#include "midi/MidiThread.h"
+#include "model/GlobalData.h"
+#include "model/ravadEGlobal.h"
+#include "tables/Globals.h"
+#include "tests/e2e/PrivateJackServer.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/Named.h"
+#include "tests/support/SimProcess.h"
+#include "tests/support/TestHooks.h"
+#include "tests/support/UserInput.h"
+
+namespace {
+
+class FrozenServer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        InitValueNameTables();
+        ConstructGlobalData();
+    }
+    static void TearDownTestSuite() { DestroyGlobalData(); }
+
+    void SetUp() override {
+        ResetMidiInState();
+        ASSERT_TRUE(server.Start());
+        ASSERT_TRUE(sim.Start({"--device", "3"})) << sim.Error();
+    }
+    void TearDown() override {
+        server.Thaw();
+        // What was left behind ends once the thawed server answers its calls.
+        EXPECT_TRUE(ProcessEventsUntil([] { return !MidiThread::AnyLeftBehindBusy(); }, 10000));
+        form.reset();
+        DestroyMidiPorts();
+        ResetMidiInState();
+        DeviceId = 0;
+    }
+
+    // The window on the library's ports, the instrument's ports chosen.
+    void OpenWindow() {
+        CreateMidiPorts("jack");
+        form = std::make_unique<TForm1>();
+        form->show();
+        form->FormActivate();
+        ASSERT_TRUE(SelectPort(Named<QComboBox>(*form, "cbMidiIn"), sim.OutputPortName()));
+        ASSERT_TRUE(SelectPort(Named<QComboBox>(*form, "cbMidiOut"), sim.InputPortName()));
+        Named<QSpinBox>(*form, "udDeviceId")->setValue(3);
+    }
+    QPushButton* Button(const char* name) { return Named<QPushButton>(*form, name); }
+
+    PrivateJackServer server{"tolvar-frozen"};
+    SimProcess sim{SimExecutable(), "frozen-sim"};
+    tolvar_ui::ScriptedUi ui;
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(FrozenServer, ConnectSaysTheSystemDoesNotAnswerAndTheWindowGoesOn) {
+    OpenWindow();
+    ASSERT_TRUE(server.Freeze());
+    UiHeartbeat beat;
+    QElapsedTimer waited;
+    waited.start();
+    QTest::mouseClick(Button("BtnConnect"), Qt::LeftButton);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !ui.boxes.shown.empty(); }, 10000));
+    const qint64 answeredAfter = waited.elapsed();
+    std::printf("Connect gave up after %lld ms; longest UI stall %lld ms\n",
+                static_cast<long long>(answeredAfter), static_cast<long long>(beat.LongestMs()));
+    EXPECT_GE(answeredAfter, 1990);
+    EXPECT_LT(answeredAfter, 4000);
+    EXPECT_LT(beat.LongestMs(), LongestUiStallMs);
+    ASSERT_EQ(ui.boxes.shown.size(), 1u);
+    EXPECT_EQ(ui.boxes.shown[0].text, "The MIDI system does not answer.");
+    EXPECT_TRUE(Button("BtnConnect")->isEnabled());
+    EXPECT_FALSE(Button("BtnDisconnect")->isEnabled());
+
+    // Once the server goes on, the next Connect reaches it with new port objects.
+    ASSERT_TRUE(server.Thaw());
+    ui.boxes.shown.clear();
+    ASSERT_TRUE(ClickConnectAndWait(*form));
+    EXPECT_TRUE(ui.boxes.shown.empty()) << ui.boxes.shown[0].text.toStdString();
+    EXPECT_TRUE(midiIn->isPortOpen());
+    EXPECT_TRUE(midiOut->isPortOpen());
+    EXPECT_EQ(Named<QComboBox>(*form, "cbMidiOut")->currentText().toStdString(),
+              sim.InputPortName());
+    Button("BtnDisconnect")->click();
+}
+
+TEST_F(FrozenServer, SetAllStopsWithItsMessage) {
+    OpenWindow();
+    ASSERT_TRUE(ClickConnectAndWait(*form));
+    ASSERT_TRUE(ui.boxes.shown.empty());
+    QueryInterval = 250;
+    auto* progress = Named<QProgressBar>(*form, "pgProgramList");
+    QTest::mouseClick(Button("BtnSetAll"), Qt::LeftButton);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return progress->value() >= 3; }, 5000));
+    UiHeartbeat beat;
+    ASSERT_TRUE(server.Freeze());
+    QElapsedTimer waited;
+    waited.start();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !ui.boxes.shown.empty(); }, 10000));
+    std::printf("Set All stopped %lld ms after the server; longest UI stall %lld ms\n",
+                static_cast<long long>(waited.elapsed()), static_cast<long long>(beat.LongestMs()));
+    EXPECT_LT(waited.elapsed(), 4000);
+    EXPECT_LT(beat.LongestMs(), LongestUiStallMs);
+    ASSERT_EQ(ui.boxes.shown.size(), 1u);
+    EXPECT_EQ(ui.boxes.shown[0].text, "The MIDI system does not answer; the transfer was stopped.");
+    EXPECT_FALSE(form->SendingAll);
+    EXPECT_TRUE(Button("BtnSetAll")->isEnabled());
+    ASSERT_TRUE(server.Thaw());
+    Button("BtnDisconnect")->click();
+}
+
+#if defined(TOLVAR_EDITOR_PATH) && defined(TOLVAR_AUTOCLOSE_LIB)
+
+long long MonotonicMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Reads the editor's standard output until a line starts with prefix; returns that line.
+QString WaitForLine(QProcess& editor, const QString& prefix, QString& seen, int timeoutMs) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < timeoutMs) {
+        while (editor.canReadLine()) {
+            const QString line = QString::fromLocal8Bit(editor.readLine()).trimmed();
+            seen += line + '\n';
+            if (line.startsWith(prefix)) return line;
+        }
+        if (editor.state() == QProcess::NotRunning) break;
+        editor.waitForReadyRead(100);
+    }
+    return QString();
+}
+
+TEST_F(FrozenServer, ClosingTheWindowEndsTheEditorWithinTwoSeconds) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("TOLVAR_MIDI_API", "jack");
+    env.insert("LD_PRELOAD", TOLVAR_AUTOCLOSE_LIB);
+    env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    env.insert("TOLVAR_TEST_CONNECT_IN", QString::fromStdString(sim.OutputPortName()));
+    env.insert("TOLVAR_TEST_CONNECT_OUT", QString::fromStdString(sim.InputPortName()));
+    env.insert("TOLVAR_TEST_CLOSE_AFTER_MS", "500");
+    QProcess editor;
+    editor.setProgram(TOLVAR_EDITOR_PATH);
+    editor.setProcessEnvironment(env);
+    editor.setWorkingDirectory(dir.path());
+    editor.start();
+    ASSERT_TRUE(editor.waitForStarted(10000));
+    QString seen;
+    ASSERT_FALSE(WaitForLine(editor, "autoclose: connected", seen, 60000).isEmpty())
+        << seen.toStdString() << editor.readAllStandardError().toStdString();
+    ASSERT_TRUE(server.Freeze());
+
+    const QString closing = WaitForLine(editor, "autoclose: closing at ", seen, 10000);
+    ASSERT_FALSE(closing.isEmpty()) << seen.toStdString();
+    const long long closedAt = closing.section(' ', 3, 3).toLongLong();
+    const bool ended = editor.waitForFinished(10000);
+    const long long exitMs = MonotonicMs() - closedAt;
+    if (!ended) editor.kill();
+    std::printf("the editor ended %lld ms after its window closed\n", exitMs);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(editor.exitCode(), 0);
+    EXPECT_LT(exitMs, 2000);
+}
+
+#endif
+
+}  // namespace
