@@ -239,6 +239,10 @@ TForm1::TForm1(QWidget* owner)
     // Incoming dumps change rows and the progress bar far more often than a display shows.
     tolvar_ui::PaintAtMostOncePerFrame(*this);
     tolvar_midi::RegisterReceiveView(this);
+    // Through Form1, which the window clears as it goes: the handler never reaches a dead one.
+    tolvar_ui::SetBeforeModalHandler([] {
+        if (Form1) Form1->ChangedControlsToBuffers();
+    });
 }
 
 void TForm1::FitPageArea(QWidget* page) {
@@ -250,6 +254,7 @@ void TForm1::FitPageArea(QWidget* page) {
 }
 
 TForm1::~TForm1() {
+    if (Form1 == this) tolvar_ui::SetBeforeModalHandler({});
     StdModSlots.clear();
     FastModSlots.clear();
     MultiStrips.clear();

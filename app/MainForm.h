@@ -144,6 +144,10 @@ public:
     void ControlsToMulti();
     void ControlsToDrums();
     void ControlsToGlobals();
+    // Writes back into the edit buffers and the global block only what the user changed on the
+    // pages since their last refresh; run before any modal window of ours opens, so that the
+    // refresh after it shows the user's values again.
+    void ChangedControlsToBuffers();
 
     // Refreshes do nothing while the window is hidden.
     bool IsFormVisible() const;

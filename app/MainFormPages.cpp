@@ -135,6 +135,15 @@ void TForm1::ControlsToGlobals() {
     globalsGroup->FromControls();
 }
 
+void TForm1::ChangedControlsToBuffers() {
+    // Hidden, the window holds no change of the user's.
+    if (!IsFormVisible()) return;
+    soundPage->FromChangedControls();
+    multiPage->FromChangedControls();
+    drumsPage->FromChangedControls();
+    globalsGroup->FromChangedControls();
+}
+
 int TForm1::CheckOneDrumSetPerMulti(TFrameMultiChnStrip* strip) {
     return multiPage->CheckOneDrumSet(strip);
 }

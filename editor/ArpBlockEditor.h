@@ -25,6 +25,7 @@ public:
 
     void Refresh(const unsigned char* block) const { binder.Refresh(block); }
     void Collect(unsigned char* block) const { binder.Collect(block); }
+    void CollectChanged(unsigned char* block) const { binder.CollectChanged(block); }
 
     // The control table (object names, fields, lists), for tests.
     const tolvar_ui::ByteBinder& Binder() const { return binder; }

@@ -28,6 +28,8 @@ public:
     // p: the entry's byte 0.
     void SetData(const unsigned char* p);
     void GetData(unsigned char* p) const;
+    // Only what the user changed since the last SetData.
+    void GetChangedData(unsigned char* p) const { binder.CollectChanged(p); }
     // The program list's texts from the sounds' names and categories; selections stay.
     void FillProgramNames(const RavadESound* sounds);
 

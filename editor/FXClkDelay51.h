@@ -20,6 +20,8 @@ public:
 
     void SetData(const unsigned char* p) const { binder.Refresh(p); }
     void GetData(unsigned char* p) const { binder.Collect(p); }
+    // Only what the user changed since the last SetData.
+    void GetChangedData(unsigned char* p) const { binder.CollectChanged(p); }
 
     const tolvar_ui::ByteBinder& Binder() const { return binder; }
 

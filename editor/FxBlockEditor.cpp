@@ -327,6 +327,8 @@ void FxBlockEditor::Refresh(const unsigned char* block) {
         pages->setCurrentIndex(FxType::Bypass);
     }
     notShownLabel->setVisible(!shown);
+    refreshed = true;
+    shownType = tolvar_ui::ControlPosition(pages);
     head.Refresh(block);
     if (!shown) return;
     if (type == FxType::Reverb && reverb)
@@ -346,12 +348,33 @@ void FxBlockEditor::Collect(unsigned char* block) {
     if (type == NoPosition || type >= set.typeCount) return;
     BuildTypePage(type);
     block[FxBlock::Type] = static_cast<unsigned char>(type);
+    CollectParams(type, block, false);
+}
+
+void FxBlockEditor::CollectChanged(unsigned char* block) {
+    head.CollectChanged(block);
+    if (!refreshed) return;
+    const int type = tolvar_ui::ControlPosition(pages);
+    const bool typeChanged = type != shownType;
+    if (type == NoPosition || type >= set.typeCount) return;
+    BuildTypePage(type);
+    if (typeChanged) {
+        shownType = type;
+        block[FxBlock::Type] = static_cast<unsigned char>(type);
+    }
+    CollectParams(type, block, !typeChanged);
+}
+
+void FxBlockEditor::CollectParams(int type, unsigned char* block, bool changedOnly) {
+    unsigned char* params = block + FxBlock::Params;
     if (type == FxType::Reverb && reverb)
-        reverb->GetData(block + FxBlock::Params);
+        changedOnly ? reverb->GetChangedData(params) : reverb->GetData(params);
     else if (type == FxType::Delay51 && delay51)
-        delay51->GetData(block + FxBlock::Params);
+        changedOnly ? delay51->GetChangedData(params) : delay51->GetData(params);
     else if (type == FxType::ClkDelay51 && clkDelay51)
-        clkDelay51->GetData(block + FxBlock::Params);
+        changedOnly ? clkDelay51->GetChangedData(params) : clkDelay51->GetData(params);
+    else if (changedOnly)
+        typeBinders[type].CollectChanged(block);
     else
         typeBinders[type].Collect(block);
 }

@@ -69,6 +69,9 @@ public:
     void Refresh(const unsigned char* block);
     // Builds the current type page first if it is still waiting.
     void Collect(unsigned char* block);
+    // Only what the user changed since the last refresh. A type the user chose is written with
+    // its page's parameters, as Collect writes them: the old bytes mean nothing under it.
+    void CollectChanged(unsigned char* block);
 
     // Every type page's controls, for a caller that needs them before the pages are shown.
     void BuildTypePages();
@@ -95,6 +98,8 @@ public:
 private:
     void BuildTypePage(int type);
     int PageCount() const;
+    // The parameters of the type shown, whole or changed only.
+    void CollectParams(int type, unsigned char* block, bool changedOnly);
 
     const FxSet set;
     QTabWidget* pages;
@@ -105,6 +110,8 @@ private:
     std::array<std::vector<ParamSpec>, FxType::Fx2Count> specs;
     std::array<tolvar_ui::ByteBinder, FxType::Fx2Count> typeBinders;
     tolvar_ui::ByteBinder head;  // the mix
+    bool refreshed = false;
+    int shownType = 0;  // the page control's position after the last refresh
     TFrameReverb* reverb = nullptr;
     TFrameDelay51* delay51 = nullptr;
     TFrameClkDelay51* clkDelay51 = nullptr;

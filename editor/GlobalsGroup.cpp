@@ -143,6 +143,10 @@ void GlobalsGroup::FromControls() {
     binder.Collect(params);
 }
 
+void GlobalsGroup::FromChangedControls() {
+    binder.CollectChanged(params);
+}
+
 void GlobalsGroup::LayOut(int maxWidth) {
     QGroupBox* globals = group;
     auto* init = globals->findChild<QGroupBox*>(QStringLiteral("gbInitInstSettings"));

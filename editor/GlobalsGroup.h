@@ -23,6 +23,8 @@ public:
 
     void ToControls();
     void FromControls();
+    // Writes back only what the user changed since the last ToControls.
+    void FromChangedControls();
     // Lays the group out on grids measured from its texts, in the smallest type down to which
     // it still fits maxWidth (the room the window has for it).
     void LayOut(int maxWidth);

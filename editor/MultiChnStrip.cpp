@@ -147,13 +147,25 @@ void TFrameMultiChnStrip::SetShowFX1Mix(bool show) {
 }
 
 void TFrameMultiChnStrip::SetData(const unsigned char* p) {
-    binder.Refresh(p);
+    Show(p, false);
+}
+
+void TFrameMultiChnStrip::Show(const unsigned char* p, bool asEdit) {
+    if (asEdit)
+        binder.ShowAsEdit(p);
+    else
+        binder.Refresh(p);
     rememberedProgram = SelectedProgram();
     LoadMixes();
 }
 
 void TFrameMultiChnStrip::GetData(unsigned char* p) {
     binder.Collect(p);
+    StoreMixes();
+}
+
+void TFrameMultiChnStrip::GetChangedData(unsigned char* p) {
+    binder.CollectChanged(p);
     StoreMixes();
 }
 
@@ -209,7 +221,8 @@ void TFrameMultiChnStrip::BtnCopyClick(QObject*) {
 void TFrameMultiChnStrip::BtnPasteClick(QObject*) {
     const std::vector<unsigned char>& clipboard = PartClipboard.value();
     if (clipboard.size() < ClipboardSize) return;
-    SetData(clipboard.data());
+    // The user's change: a dialog opened before the part is written back keeps it.
+    Show(clipboard.data(), true);
 }
 
 void TFrameMultiChnStrip::cbProgramChange(QObject*) {

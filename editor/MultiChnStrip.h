@@ -37,6 +37,8 @@ public:
     void SetData(const unsigned char* p);
     // Writes the part's bytes, and the mixes into the part's program when the user changed them.
     void GetData(unsigned char* p);
+    // The same for only what the user changed since the last SetData.
+    void GetChangedData(unsigned char* p);
     void FillProgramNames(const RavadESound* sounds, const RavadEDrums* drums);
     // Back to the program shown at the last refresh or accepted choice.
     void RestoreProgram();
@@ -55,6 +57,8 @@ public:
     const tolvar_ui::ByteBinder& Binder() const { return binder; }
 
 private:
+    // Shows the part; asEdit: as a change of the user's, not as what the buffer holds.
+    void Show(const unsigned char* p, bool asEdit);
     void LoadMixes();
     void StoreMixes();
 

@@ -248,6 +248,7 @@ void MultiPage::ToControls() {
     MidiMsg data;
     buffer.GetData(data);
     name->setText(ShownName(buffer));
+    shownName = name->text();
     binder.Refresh(data.data());
     for (size_t i = 0; i < strips.size(); ++i)
         strips[i]->SetData(data.data() + MultiData::Parts[i]);
@@ -266,13 +267,30 @@ void MultiPage::FromControls() {
     buffer.SetName(ProgramText(name->text()).c_str());
 }
 
+void MultiPage::FromChangedControls() {
+    if (!built) return;
+    MidiMsg data;
+    buffer.GetData(data);
+    const MidiMsg before = data;
+    binder.CollectChanged(data.data());
+    for (size_t i = 0; i < strips.size(); ++i)
+        strips[i]->GetChangedData(data.data() + MultiData::Parts[i]);
+    for (TFrameMultiChnStrip* strip : strips) strip->ReloadMixes();
+    if (data != before) buffer.SetData(data);
+    if (name->text() != shownName) {
+        shownName = name->text();
+        buffer.SetName(ProgramText(shownName).c_str());
+    }
+}
+
 int MultiPage::CheckOneDrumSet(TFrameMultiChnStrip* strip) {
     int drumParts = 0;
     for (const TFrameMultiChnStrip* s : strips)
         if (s->SelectedProgram() >= InstrumentSounds) ++drumParts;
     if (drumParts < 2) return 0;
-    showError(QStringLiteral("You cannot use more than one DrumSet in a Multi"));
+    // Undone before the box opens: the window keeps the user's edits then, not this choice.
     if (strip) strip->RestoreProgram();
+    showError(QStringLiteral("You cannot use more than one DrumSet in a Multi"));
     return -1;
 }
 
@@ -347,6 +365,7 @@ void DrumsPage::ToControls() {
     MidiMsg data;
     buffer.GetData(data);
     name->setText(ShownName(buffer));
+    shownName = name->text();
     ShowBlocks(blocks, data.data());
 }
 
@@ -357,6 +376,19 @@ void DrumsPage::FromControls() {
     CollectBlocks(blocks, data.data());
     buffer.SetData(data);
     buffer.SetName(ProgramText(name->text()).c_str());
+}
+
+void DrumsPage::FromChangedControls() {
+    if (!built) return;
+    MidiMsg data;
+    buffer.GetData(data);
+    const MidiMsg before = data;
+    CollectChangedBlocks(blocks, data.data());
+    if (data != before) buffer.SetData(data);
+    if (name->text() != shownName) {
+        shownName = name->text();
+        buffer.SetName(ProgramText(shownName).c_str());
+    }
 }
 
 void DrumsPage::FillProgramNames() {

@@ -44,6 +44,8 @@ public:
 
     void ToControls();
     void FromControls();
+    // Writes back only what the user changed since the last ToControls.
+    void FromChangedControls();
     // The strips' program lists show the memory image's names again; selections stay.
     void FillProgramNames();
     // The drum map rule after strip's program changed: -1 when it undid the change, else 0.
@@ -52,6 +54,7 @@ public:
 private:
     QWidget* page;
     QLineEdit* name;
+    QString shownName;  // as the last refresh or changed collect left it
     RavadEMulti& buffer;
     std::vector<TFrameMultiChnStrip*>& strips;
     std::function<bool()> shown;
@@ -76,12 +79,15 @@ public:
 
     void ToControls();
     void FromControls();
+    // Writes back only what the user changed since the last ToControls.
+    void FromChangedControls();
     // The lines' program lists show the memory image's names again; selections stay.
     void FillProgramNames();
 
 private:
     QWidget* page;
     QLineEdit* name;
+    QString shownName;  // as the last refresh or changed collect left it
     RavadEDrums& buffer;
     std::vector<TFrameDrumLine*>& lines;
     std::function<bool()> shown;

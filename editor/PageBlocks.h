@@ -10,21 +10,24 @@ namespace tolvar_editor {
 struct PageBlock {
     std::function<void(const unsigned char* block)> show;
     std::function<void(unsigned char* block)> collect;
+    std::function<void(unsigned char* block)> collectChanged;  // what the user changed only
     int offset;
 };
 
-// A frame (SetData, GetData) over the block at offset.
+// A frame (SetData, GetData, GetChangedData) over the block at offset.
 template <class Frame>
 PageBlock FrameAt(Frame* frame, int offset) {
     return {[frame](const unsigned char* p) { frame->SetData(p); },
-            [frame](unsigned char* p) { frame->GetData(p); }, offset};
+            [frame](unsigned char* p) { frame->GetData(p); },
+            [frame](unsigned char* p) { frame->GetChangedData(p); }, offset};
 }
 
-// A block editor or binder (Refresh, Collect) over the block at offset.
+// A block editor or binder (Refresh, Collect, CollectChanged) over the block at offset.
 template <class Editor>
 PageBlock EditorAt(Editor* editor, int offset) {
     return {[editor](const unsigned char* p) { editor->Refresh(p); },
-            [editor](unsigned char* p) { editor->Collect(p); }, offset};
+            [editor](unsigned char* p) { editor->Collect(p); },
+            [editor](unsigned char* p) { editor->CollectChanged(p); }, offset};
 }
 
 inline void ShowBlocks(const std::vector<PageBlock>& blocks, const unsigned char* data) {
@@ -33,6 +36,10 @@ inline void ShowBlocks(const std::vector<PageBlock>& blocks, const unsigned char
 
 inline void CollectBlocks(const std::vector<PageBlock>& blocks, unsigned char* data) {
     for (const PageBlock& b : blocks) b.collect(data + b.offset);
+}
+
+inline void CollectChangedBlocks(const std::vector<PageBlock>& blocks, unsigned char* data) {
+    for (const PageBlock& b : blocks) b.collectChanged(data + b.offset);
 }
 
 }  // namespace tolvar_editor

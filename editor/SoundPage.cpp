@@ -462,6 +462,8 @@ void SoundPage::ToControls() {
         category->setCurrentIndex(-1);
         category->setEditText(QString::fromLatin1(buffer.GetCategory()));
     }
+    shownName = name->text();
+    shownCategory = category->currentText();
     MidiMsg bytes;
     buffer.GetData(bytes);
     bytes.resize(SoundData::Size);
@@ -478,6 +480,23 @@ void SoundPage::FromControls() {
     // stored, and the model pads both with blanks.
     buffer.SetName(ProgramText(name->text()).c_str());
     buffer.SetCategory(ProgramText(category->currentText()).c_str());
+}
+
+void SoundPage::FromChangedControls() {
+    MidiMsg bytes;
+    buffer.GetData(bytes);
+    if (bytes.size() != static_cast<size_t>(SoundData::Size)) return;
+    const MidiMsg before = bytes;
+    CollectChangedBlocks(blocks, bytes.data());
+    if (bytes != before) buffer.SetData(bytes);
+    if (name->text() != shownName) {
+        shownName = name->text();
+        buffer.SetName(ProgramText(shownName).c_str());
+    }
+    if (category->currentText() != shownCategory) {
+        shownCategory = category->currentText();
+        buffer.SetCategory(ProgramText(shownCategory).c_str());
+    }
 }
 
 }  // namespace tolvar_editor

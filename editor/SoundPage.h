@@ -3,6 +3,7 @@
 // it builds its frames and controls, finds the rest by object name under the page, and maps
 // the buffer to the page and back. Refreshes do nothing while shown() is false.
 
+#include <QString>
 #include <array>
 #include <functional>
 #include <vector>
@@ -37,10 +38,14 @@ public:
 
     void ToControls();
     void FromControls();
+    // Writes back only what the user changed since the last ToControls.
+    void FromChangedControls();
 
 private:
     QLineEdit* name;
     QComboBox* category;
+    QString shownName;  // as the last refresh or changed collect left them
+    QString shownCategory;
     RavadESound& buffer;
     std::function<bool()> shown;
     std::array<TFrameOSCLine*, 3> osc{};

@@ -24,6 +24,8 @@ public:
 
     void SetData(const unsigned char* p);
     void GetData(unsigned char* p) const { binder.Collect(p); }
+    // Only what the user changed since the last SetData.
+    void GetChangedData(unsigned char* p) const { binder.CollectChanged(p); }
     // The curve takes the colour at its next drawing.
     void SetColor(const QColor& color) { EnvColor = color; }
     // Rebuilds the curve from the mode and the seven numbers.

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -112,6 +113,7 @@ ByteBinder::ByteBinder(QWidget* root, std::vector<BoundControl> rowsIn) : rows(s
             throw std::logic_error(std::string("control of no bindable kind: ") + row.name);
         controls.push_back(w);
     }
+    shown.resize(rows.size());
 }
 
 void ByteBinder::InitLists() {
@@ -129,7 +131,28 @@ void ByteBinder::InitLists() {
     }
 }
 
+ByteBinder::ShownState ByteBinder::StateOf(const QWidget* control) {
+    ShownState state;
+    state.known = true;
+    state.position = ControlPosition(control);
+    if (auto* edit = qobject_cast<const QLineEdit*>(control))
+        state.text = edit->text();
+    else if (auto* combo = qobject_cast<const QComboBox*>(control); combo && combo->isEditable())
+        state.text = combo->currentText();
+    return state;
+}
+
 void ByteBinder::Refresh(const unsigned char* block) const {
+    Show(block);
+    // After every row: a row's refresh may refill another row's control.
+    for (size_t i = 0; i < rows.size(); ++i) shown[i] = StateOf(controls[i]);
+}
+
+void ByteBinder::ShowAsEdit(const unsigned char* block) const {
+    Show(block);
+}
+
+void ByteBinder::Show(const unsigned char* block) const {
     for (size_t i = 0; i < rows.size(); ++i) {
         const BoundControl& row = rows[i];
         if (row.refresh) {
@@ -141,13 +164,26 @@ void ByteBinder::Refresh(const unsigned char* block) const {
     }
 }
 
+void ByteBinder::CollectRow(size_t i, unsigned char* block) const {
+    const BoundControl& row = rows[i];
+    if (row.collect)
+        row.collect(controls[i], block);
+    else if (!row.refresh)
+        tolvar_model::Encode(row.field, ControlPosition(controls[i]), block);
+}
+
 void ByteBinder::Collect(unsigned char* block) const {
+    for (size_t i = 0; i < rows.size(); ++i) CollectRow(i, block);
+}
+
+void ByteBinder::CollectChanged(unsigned char* block) const {
     for (size_t i = 0; i < rows.size(); ++i) {
-        const BoundControl& row = rows[i];
-        if (row.collect)
-            row.collect(controls[i], block);
-        else if (!row.refresh)
-            tolvar_model::Encode(row.field, ControlPosition(controls[i]), block);
+        if (!shown[i].known) continue;
+        ShownState now = StateOf(controls[i]);
+        if (now == shown[i]) continue;
+        CollectRow(i, block);
+        // Written back: a later collect before the next refresh leaves it alone.
+        shown[i] = std::move(now);
     }
 }
 

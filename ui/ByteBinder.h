@@ -7,6 +7,10 @@
 // controls), and for radio groups any container whose QRadioButton children are the items in
 // order. Refreshes block the controls' signals, so no user handler runs. Special cases sit in
 // Custom rows: a pair of named functions that refresh and collect one control.
+//
+// The binder remembers what each control showed after its last refresh, so a collect can write
+// back only what the user changed since (CollectChanged) and leave every other byte alone, also
+// one that a control shows clamped or not at all.
 
 #include <QString>
 #include <functional>
@@ -51,17 +55,41 @@ public:
 
     // Fills lists from their texts (signals blocked, nothing selected) and sets up-down ranges.
     void InitLists();
+    // Shows the block; what the controls show then counts as unchanged.
     void Refresh(const unsigned char* block) const;
+    // Shows the block as a change of the user's (a paste): the controls still count as changed
+    // against what the last refresh showed.
+    void ShowAsEdit(const unsigned char* block) const;
     // Writes only the bytes (or bits) of the rows; every other byte keeps its value.
     void Collect(unsigned char* block) const;
+    // Writes only the rows whose control shows something else than after the last refresh or
+    // changed collect; those then count as unchanged. Rows never refreshed are left out.
+    void CollectChanged(unsigned char* block) const;
 
     QWidget* Control(const char* name) const;
     const std::vector<BoundControl>& Rows() const { return rows; }
     const std::vector<QWidget*>& Controls() const { return controls; }
 
 private:
+    // What a control shows, as far as its bytes go: its position and, for a field the user
+    // types into, its text.
+    struct ShownState {
+        bool known = false;  // false until the row is first refreshed
+        int position = 0;
+        QString text;
+        bool operator==(const ShownState& other) const {
+            return known == other.known && position == other.position && text == other.text;
+        }
+    };
+    static ShownState StateOf(const QWidget* control);
+    void Show(const unsigned char* block) const;
+    void CollectRow(size_t i, unsigned char* block) const;
+
     std::vector<BoundControl> rows;
     std::vector<QWidget*> controls;  // parallel to rows
+    // Parallel to rows: what each control showed after the last refresh; kept beside the
+    // controls, as the frames refresh through a const binder.
+    mutable std::vector<ShownState> shown;
 };
 
 // The shallowest descendant of root with that object name (breadth first), or null.

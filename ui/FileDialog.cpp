@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "ui/ModalDialog.h"
 #include "ui/ServiceSlot.h"
 
 namespace tolvar_ui {
@@ -72,6 +73,7 @@ FileDialog::FileDialog(FileDialogKind kind, const QString& filter, const QString
 
 bool FileDialog::Execute(QWidget* parent) {
     FileDialogRequest r = state;
+    const ModalWindowScope scope;
     if (!FileDialogs().Run(parent, r)) return false;
     state.fileName = r.fileName;
     state.directory = r.directory;

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 
+#include "ui/ModalDialog.h"
 #include "ui/ServiceSlot.h"
 
 namespace tolvar_ui {
@@ -74,6 +75,7 @@ MsgResult ShowMessageBox(QWidget* parent, MsgIcon icon, const QString& title, co
     r.title = title;
     r.text = text;
     r.buttons = buttons;
+    const ModalWindowScope scope;
     return MessageBoxes().Show(r);
 }
 

@@ -401,21 +401,24 @@ TEST_F(Pages, ClosingADialogShowsTheBuffersAgain) {
     tolvar_ui::ScriptedUi scripted;
     f.EditMulti.SetData(FixtureMulti());
     f.MultiToControls();
-    Named<QSpinBox>("udMultiVolume")->setValue(5);  // not collected
+    Named<QSpinBox>("udMultiVolume")->setValue(5);
     Named<QSpinBox>("udSysExDevId")->setValue(77);
     Named<QPushButton>("BtnAbout")->click();
-    EXPECT_EQ(Named<QSpinBox>("udMultiVolume")->value(), 100);
-    EXPECT_NE(Named<QSpinBox>("udSysExDevId")->value(), 77);
+    // Written back before the box opened, so the refresh shows them again.
+    EXPECT_EQ(Named<QSpinBox>("udMultiVolume")->value(), 5);
+    EXPECT_EQ(f.EditMulti.Data()[MultiData::MultiVolume], 5);
+    EXPECT_EQ(Named<QSpinBox>("udSysExDevId")->value(), 77);
+    EXPECT_EQ(GlobalParams[G::SysExDevId], 77);
 
-    // What a dialog stores shows on the page when it closes.
-    Named<QSpinBox>("udMultiVolume")->setValue(5);
+    // What a dialog stores shows on the page when it closes, beside the user's values.
+    Named<QSpinBox>("udMultiVolume")->setValue(6);
     scripted.modals.handlers.push_back([](QDialog& d) {
         d.findChild<QCheckBox*>("cbLocal")->setChecked(true);
         d.findChild<QPushButton*>("BitBtnOK")->click();
     });
     Named<QPushButton>("BitBtnKeyboardSetup")->click();
     EXPECT_EQ(GlobalParams[G::Local], 1);
-    EXPECT_EQ(Named<QSpinBox>("udMultiVolume")->value(), 100);
+    EXPECT_EQ(Named<QSpinBox>("udMultiVolume")->value(), 6);
     EXPECT_EQ(scripted.modals.shown.back(), "TFormKeyboardSetup");
 }
 

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 #include "ui/ByteBinder.h"
 
@@ -163,6 +164,77 @@ TEST(ByteBinder, PageControlShowingNothingUntilClicked) {
     f.pages->setCurrentIndex(1);
     binder.Collect(block.data());
     EXPECT_EQ(block[4], 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Bytes every control shows clamped or not at all, as a refresh leaves them.
+constexpr std::array<unsigned char, 8> OutOfReach{9, 120, 127, 5, 9, 3, 0x7F, 0};
+
+TEST(ByteBinder, ChangedCollectWritesOnlyTheControlsTheUserChanged) {
+    const struct {
+        const char* what;
+        std::function<void(Fixture&)> change;
+        std::array<unsigned char, 8> expected;
+    } cases[] = {
+        {"nothing", [](Fixture&) {}, OutOfReach},
+        {"the number", [](Fixture& f) { f.number->setValue(98); }, {9, 98, 127, 5, 9, 3, 0x7F, 0}},
+        {"the list",
+         [](Fixture& f) { f.list->setCurrentIndex(1); },
+         {1, 120, 127, 5, 9, 3, 0x7F, 0}},
+        {"the radio group",
+         [](Fixture& f) { f.radio->findChildren<QRadioButton*>()[0]->click(); },
+         {9, 120, 127, 5, 9, 0, 0x7F, 0}},
+        {"the bit field",
+         [](Fixture& f) { f.bits->setCurrentIndex(1); },
+         {9, 120, 127, 5, 9, 3, 0x77, 0}},
+        {"the page",
+         [](Fixture& f) {
+             emit f.pages->tabBarClicked(2);
+             f.pages->setCurrentIndex(2);
+         },
+         {9, 120, 127, 5, 2, 3, 0x7F, 0}},
+        // Changed and changed back: as the refresh showed it.
+        {"the number and back",
+         [](Fixture& f) {
+             f.number->setValue(3);
+             f.number->setValue(99);
+         },
+         OutOfReach},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        ByteBinder binder(&f.root, f.Rows());
+        binder.InitLists();
+        binder.Refresh(OutOfReach.data());
+        c.change(f);
+        auto block = OutOfReach;
+        binder.CollectChanged(block.data());
+        EXPECT_EQ(block, c.expected);
+        // Written back once: a second collect leaves a byte changed since alone.
+        block[1] = 7;
+        binder.CollectChanged(block.data());
+        EXPECT_EQ(block[1], 7);
+    }
+}
+
+TEST(ByteBinder, ChangedCollectLeavesRowsNeverRefreshedAndCountsAPasteAsAChange) {
+    Fixture f;
+    ByteBinder binder(&f.root, f.Rows());
+    binder.InitLists();
+    f.number->setValue(5);
+    std::array<unsigned char, 8> block{0, 0, 64, 0, 0, 0, 0, 0};
+    binder.CollectChanged(block.data());
+    EXPECT_EQ(block[1], 0);
+
+    binder.Refresh(block.data());
+    const std::array<unsigned char, 8> pasted{2, 42, 70, 1, 2, 1, 0x08, 0};
+    binder.ShowAsEdit(pasted.data());
+    binder.CollectChanged(block.data());
+    EXPECT_EQ(block, pasted);
 }
 
 }  // namespace
