@@ -533,11 +533,17 @@ std::vector<std::string> MidiApisToTry(const std::string& apiName) {
 
 namespace {
 
+// How long building new port objects waits for a thread left behind to let its objects go:
+// short, so that a library that still hangs leaves Connect its time to answer.
+constexpr std::chrono::milliseconds LeftBehindWait{300};
+
 // On the MIDI thread: the input port object first, then the output, each listed once.
 MidiPortObjects BuildMidiPorts(const std::string& apiName) {
     QuietMidiLibraries quiet;
-    // Objects of a server that went away must be gone before new ones open.
+    // Objects of a server that went away must be gone before new ones open; so must those
+    // left with a call that hung, if the library let that call return meanwhile.
     LateDisposal::Instance().Wait();
+    MidiThread::WaitForLeftBehind(LeftBehindWait);
     MidiPortObjects built;
     try {
         const std::vector<std::string> apis = MidiApisToTry(apiName);

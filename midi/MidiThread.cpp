@@ -59,6 +59,15 @@ bool MidiThread::AnyLeftBehindBusy() {
     return false;
 }
 
+bool MidiThread::WaitForLeftBehind(std::chrono::milliseconds timeout) {
+    const Clock::time_point end = Clock::now() + timeout;
+    while (AnyLeftBehindBusy()) {
+        if (Clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 MidiThread::MidiThread() : state(std::make_shared<State>()) {
     std::thread thread([s = state] { Run(s); });
     {

@@ -34,6 +34,9 @@ public:
     // True when a thread was left behind with a job still unfinished: the process must not
     // run its exit handlers under it.
     static bool AnyLeftBehindBusy();
+    // Waits up to timeout for the threads left behind to finish what they hold; false when
+    // one still hangs.
+    static bool WaitForLeftBehind(std::chrono::milliseconds timeout);
 
     MidiThread();
     // Asks the thread to end after its jobs and lets it go; never waits for it.

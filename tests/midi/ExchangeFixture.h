@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/MainForm.h"
@@ -163,6 +165,16 @@ protected:
     void TearDown() override {
         form.reset();
         ExchangeTest::TearDown();
+    }
+
+    // A new window on port lists with these names, as one started on such a system.
+    void ReopenWithPorts(PortNames inNames, PortNames outNames) {
+        form.reset();
+        ports.in().setPortNames(std::move(inNames));
+        ports.out().setPortNames(std::move(outNames));
+        form = std::make_unique<TForm1>();
+        form->show();
+        form->FormActivate();
     }
 
     // Waits for the double's thread to hand everything over, then lets the UI thread handle it.

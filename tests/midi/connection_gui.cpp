@@ -228,12 +228,7 @@ TEST_F(Connection, NamedPortThatIsGoneIsReportedEvenWhenItsNumberStillExists) {
 }
 
 TEST_F(Connection, NoPortAnywhereSaysWhereToFindOne) {
-    form.reset();
-    ports.in().setPortNames({});
-    ports.out().setPortNames({});
-    form = std::make_unique<TForm1>();
-    form->show();
-    form->FormActivate();
+    ReopenWithPorts({}, {});
     QTest::mouseClick(Button("BtnConnect"), Qt::LeftButton);
     // The MIDI system is looked for again first.
     EXPECT_EQ(ports.renewals(), 1);

@@ -188,12 +188,8 @@ TEST_F(SystemGone, AChosenPortMissingWhenItIsBackIsToldAndNothingOpens) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // A window of its own on the two ports of each side.
-        form.reset();
-        ports.in().setPortNames({std::string("In A"), std::string("In B")});
-        ports.out().setPortNames({std::string("Out A"), std::string("Out B")});
-        form = std::make_unique<TForm1>();
-        form->show();
-        form->FormActivate();
+        ReopenWithPorts({std::string("In A"), std::string("In B")},
+                        {std::string("Out A"), std::string("Out B")});
         List("cbMidiIn")->setCurrentIndex(1);
         List("cbMidiOut")->setCurrentIndex(1);
         ui.boxes.shown.clear();
@@ -220,12 +216,7 @@ TEST_F(SystemGone, AChosenPortMissingWhenItIsBackIsToldAndNothingOpens) {
 
 TEST_F(SystemGone, ConnectLooksAgainWhenNeitherListHadAPort) {
     // The editor started before the MIDI system: both lists are empty.
-    form.reset();
-    ports.in().setPortNames({});
-    ports.out().setPortNames({});
-    form = std::make_unique<TForm1>();
-    form->show();
-    form->FormActivate();
+    ReopenWithPorts({}, {});
     ASSERT_EQ(List("cbMidiIn")->count(), 0);
     ports.in().setPortNames({std::string("Late In")});
     ports.out().setPortNames({std::string("Late Out")});
