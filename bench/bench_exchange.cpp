@@ -329,8 +329,7 @@ struct JackSession {
         }
         Named<QComboBox>(*form, "cbMidiIn")->setCurrentIndex(in);
         Named<QComboBox>(*form, "cbMidiOut")->setCurrentIndex(out);
-        Named<QPushButton>(*form, "BtnConnect")->click();
-        if (!midiIn->isPortOpen() || !midiOut->isPortOpen()) {
+        if (!ClickConnectAndWait(*form) || !midiIn->isPortOpen() || !midiOut->isPortOpen()) {
             error = "ports did not open";
             return false;
         }
@@ -362,7 +361,7 @@ void BM_GetAllOverJack(benchmark::State& state) {
         state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) * 1e-9);
         lost += 421 - BulkReceiveState::Received;
         if (BulkReceiveState::Active) Named<QPushButton>(*session.form, "BtnDisconnect")->click();
-        if (!midiIn->isPortOpen()) Named<QPushButton>(*session.form, "BtnConnect")->click();
+        if (!midiIn->isPortOpen()) ClickConnectAndWait(*session.form);
     }
     state.counters["lost_dumps"] = lost / static_cast<double>(state.iterations());
 }

@@ -1,5 +1,6 @@
 #include "tests/support/EventLoop.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
@@ -30,4 +31,13 @@ UiHeartbeat::UiHeartbeat() {
 
 qint64 UiHeartbeat::LongestMs() const {
     return std::max(longest, sinceLast.elapsed());
+}
+
+bool ClickConnectAndWait(QWidget& window, int timeoutMs) {
+    auto* connect = window.findChild<QAbstractButton*>(QStringLiteral("BtnConnect"));
+    auto* disconnect = window.findChild<QAbstractButton*>(QStringLiteral("BtnDisconnect"));
+    if (!connect || !disconnect) return false;
+    connect->click();
+    return ProcessEventsUntil([&] { return connect->isEnabled() || disconnect->isEnabled(); },
+                              timeoutMs);
 }

@@ -2,10 +2,8 @@
 // User input in tests: a wheel turn, which QTest has no helper for, a click on a column
 // header, and a port chosen in a port list.
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QPoint>
 #include <QSpontaneKeyEvent>
@@ -46,21 +44,5 @@ inline bool SelectPort(QComboBox* list, const std::string& name) {
     const int index = list->findText(QString::fromStdString(name));
     if (index < 0) return false;
     list->setCurrentIndex(index);
-    return true;
-}
-
-// Presses the window's Connect button and runs the event loop until the connection is made or
-// given up: the library's ports open on the MIDI thread while the window goes on.
-inline bool ClickConnectAndWait(QWidget& window, int timeoutMs = 5000) {
-    auto* connect = window.findChild<QAbstractButton*>(QStringLiteral("BtnConnect"));
-    auto* disconnect = window.findChild<QAbstractButton*>(QStringLiteral("BtnDisconnect"));
-    if (!connect || !disconnect) return false;
-    connect->click();
-    QElapsedTimer waited;
-    waited.start();
-    while (!connect->isEnabled() && !disconnect->isEnabled()) {
-        if (waited.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
     return true;
 }
