@@ -654,16 +654,11 @@ bool MidiPortSetUpUnderWay() {
 
 void LeaveMidiPortsBehind() {
     CancelSetUp();
-    const std::shared_ptr<MidiThread> thread = MidiThread::Current();
-    // The calls under way may still use the objects: they go after those calls, if ever.
+    // The calls under way may still use the objects: they go after those calls, if ever, on the
+    // thread that is left behind.
     if (midiIn) midiIn->cancelCallback();
-    auto objects = std::make_shared<MidiPortObjects>();
-    objects->in = std::move(midiIn);
-    objects->out = std::move(midiOut);
-    thread->Post([objects] {
-        objects->out.reset();
-        objects->in.reset();
-    });
+    DisposeMidiPort(std::move(midiOut));
+    DisposeMidiPort(std::move(midiIn));
     MidiThread::LeaveCurrentBehind();
     midiIn = std::make_unique<NoMidiInPort>();
     midiOut = std::make_unique<NoMidiOutPort>();

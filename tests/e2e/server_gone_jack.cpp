@@ -200,7 +200,15 @@ TEST_F(ServerGone, GetAllEndsWithItsMessageAndAfterTheServerIsBackConnectWorksAg
     EXPECT_FALSE(Button("BtnDisconnect")->isEnabled());
     EXPECT_FALSE(Button("BtnGetAll")->isEnabled());
 
-    // Back: the same instrument ports on a new server; one Connect finds and opens them.
+    // Connect while the server is away finds no ports and says so.
+    ui.boxes.shown.clear();
+    ASSERT_TRUE(ClickConnectAndWait(*form));
+    ASSERT_EQ(ui.boxes.shown.size(), 1u);
+    EXPECT_TRUE(ui.boxes.shown[0].text.startsWith("No MIDI ports were found."));
+    EXPECT_EQ(Named<QComboBox>(*form, "cbMidiIn")->count(), 0);
+
+    // Back: the same instrument ports on a new server, among others (its monitor port); one
+    // Connect finds and opens the ports chosen before, by name.
     ASSERT_TRUE(server.Start());
     StartSim(&capture);
     ui.boxes.shown.clear();
@@ -210,6 +218,8 @@ TEST_F(ServerGone, GetAllEndsWithItsMessageAndAfterTheServerIsBackConnectWorksAg
     ASSERT_TRUE(midiOut->isPortOpen());
     EXPECT_EQ(Named<QComboBox>(*form, "cbMidiIn")->currentText().toStdString(),
               sim->OutputPortName());
+    EXPECT_EQ(Named<QComboBox>(*form, "cbMidiOut")->currentText().toStdString(),
+              sim->InputPortName());
 
     ASSERT_TRUE(CompleteGetAll()) << (ui.boxes.shown.empty()
                                           ? std::string("no message")

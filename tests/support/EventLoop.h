@@ -28,5 +28,6 @@ private:
 };
 
 // The longest the UI thread may go without running its timers in a test: a frame and the
-// slack of a busy test machine's timers.
-constexpr qint64 LongestUiStallMs = 250;
+// slack of a busy test machine's timers under the sanitizers. A call that hangs on the UI
+// thread shows as 2 s or more.
+constexpr qint64 LongestUiStallMs = 400;
