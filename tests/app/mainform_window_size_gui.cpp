@@ -1,5 +1,6 @@
-// The main window's size: it opens at 1368 x 736, can be made as small as a laptop screen
-// (the content then scrolls) and gives a larger window's room to the pages and the list.
+// The main window's size: it opens at 1368 x 736 where the screen has room for it, can be made
+// as small as a laptop screen (the content then scrolls) and gives a larger window's room to
+// the pages and the list.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -69,6 +70,43 @@ TEST_F(MainWindowSize, OpensAtItsSizeWithNothingToScroll) {
     }
 }
 
+// The window opens at its size where the screen has room for it and its frame, smaller where
+// it has not, and never smaller than a laptop screen's room.
+TEST_F(MainWindowSize, InitialSizeFollowsTheScreensRoom) {
+    struct Case {
+        const char* screen;
+        QSize available;
+    };
+    const Case cases[] = {{"full HD", QSize(1920, 1080)},
+                          {"1366 x 768 less a 32 px panel", QSize(1366, 736)},
+                          {"as small as a laptop's room", QSize(1280, 680)}};
+    for (const Case& c : cases) {
+        const QSize size = TForm1::InitialWindowSize(c.available);
+        EXPECT_LE(size.width(), InitialSize.width()) << c.screen;
+        EXPECT_LE(size.height(), InitialSize.height()) << c.screen;
+        EXPECT_GE(size.width(), LaptopSize.width()) << c.screen;
+        EXPECT_GE(size.height(), LaptopSize.height()) << c.screen;
+        // With a frame of at least a pixel a side, the window fits where it can.
+        if (c.available.width() > InitialSize.width() + 8) {
+            EXPECT_EQ(size, InitialSize) << c.screen;
+        } else if (c.available.width() > LaptopSize.width()) {
+            EXPECT_LT(size.width(), c.available.width()) << c.screen;
+        }
+        if (c.available.height() > LaptopSize.height()) {
+            EXPECT_LT(size.height(), c.available.height()) << c.screen;
+        }
+    }
+}
+
+// On a 1366 x 768 screen the window opens without a scroll bar of its own.
+TEST_F(MainWindowSize, SmallScreenOpensWithNothingToScroll) {
+    TForm1& f = MakeForm();
+    ShowAt(f, TForm1::InitialWindowSize(QSize(1366, 736)));
+    auto* scroll = Named<QScrollArea>(f, "FormScroll");
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+}
+
 TEST_F(MainWindowSize, LaptopScreenSizeScrollsWhatDoesNotFit) {
     TForm1& f = MakeForm();
     EXPECT_LE(f.minimumSize().width(), LaptopSize.width());
@@ -80,8 +118,11 @@ TEST_F(MainWindowSize, LaptopScreenSizeScrollsWhatDoesNotFit) {
     ASSERT_TRUE(scroll->horizontalScrollBar()->isVisible());
     auto* globals = Named<QGroupBox>(f, "GroupBox1");
     EXPECT_LT(ShownPart(globals, scroll).width(), globals->width());
-    // Between the program list's column and the file buttons.
-    Wheel(scroll->widget(), QPoint(240, 10), 20, Qt::Horizontal);
+    // Below the transfer buttons, above the pages.
+    auto* below = Named<QWidget>(f, "BtnSetEditBuffer");
+    const int pagesTop = Named<QWidget>(f, "ProgramPage")->y();
+    Wheel(scroll->widget(), QPoint(below->x() + 4, (below->geometry().bottom() + pagesTop) / 2), 20,
+          Qt::Horizontal);
     EXPECT_EQ(ShownPart(globals, scroll).width(), globals->width());
 
     // The multi page is lower than its strips: it scrolls down to the last one.
