@@ -154,7 +154,6 @@ void GlobalsGroup::LayOut() {
     buttons->setSpacing(4);
     for (const char* name : SetupButtons) buttons->addWidget(Child(globals, name));
     grid->addLayout(buttons, 4, 0, 1, 7);
-    for (int column : {1, 3, 5}) grid->setColumnStretch(column, 1);
     FitFields(globals);
 }
 

@@ -34,11 +34,6 @@ using tolvar_ui::BoundControl;
 
 namespace {
 
-constexpr int StripPitch = 24;
-constexpr int StripTop = 34;
-constexpr int DrumLinePitch = 28;
-constexpr int DrumLineTop = 20;
-constexpr int DrumLineLeft = 2;
 constexpr int DrumColumnGap = 4;
 constexpr int DrumLinesPerColumn = 16;
 constexpr int DrumHeadingCount = 6;
@@ -59,9 +54,11 @@ QLabel* DrumHeading(QWidget* panel, int drumColumn, int heading) {
         QStringLiteral("lblDrumHead%1_%2").arg(drumColumn + 1).arg(heading));
 }
 
-// Every drum line's columns as wide as the widest caption, value or heading needs, the lines
-// in two columns, the headings over their controls and the panel around them.
-void ArrangeDrumLines(QWidget* panel, const std::vector<TFrameDrumLine*>& lines) {
+// Every drum line's columns as wide as the widest caption, value or heading needs; the lines
+// in two columns of a grid, each under a row of headings laid out as the lines are, with place
+// keepers where a column has no heading. The program lists take the room the panel has beyond
+// the other columns.
+void LayOutDrumLines(QWidget* panel, const std::vector<TFrameDrumLine*>& lines) {
     TFrameDrumLine::ColumnWidths atLeast{};
     for (int h = 0; h < DrumHeadingCount; ++h)
         for (int c = 0; c < 2; ++c)
@@ -70,29 +67,35 @@ void ArrangeDrumLines(QWidget* panel, const std::vector<TFrameDrumLine*>& lines)
                     std::max(atLeast[DrumHeadingColumn[h]], heading->sizeHint().width());
     for (const TFrameDrumLine* line : lines)
         atLeast[0] = std::max(atLeast[0], line->Column(0)->sizeHint().width());
-    for (TFrameDrumLine* line : lines) line->ArrangeColumns(atLeast);
-    const int lineWidth = lines.front()->width();
-    int bottom = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const int column = static_cast<int>(i) / DrumLinesPerColumn;
-        lines[i]->move(DrumLineLeft + column * (lineWidth + DrumColumnGap),
-                       DrumLineTop + static_cast<int>(i) % DrumLinesPerColumn * DrumLinePitch);
-        bottom = std::max(bottom, lines[i]->geometry().bottom());
-    }
-    for (int c = 0; c < 2 && c * DrumLinesPerColumn < static_cast<int>(lines.size()); ++c) {
-        const TFrameDrumLine* line = lines[static_cast<size_t>(c * DrumLinesPerColumn)];
-        for (int h = 0; h < DrumHeadingCount; ++h) {
-            QLabel* heading = DrumHeading(panel, c, h);
-            const QWidget* control = line->Column(DrumHeadingColumn[h]);
-            if (heading)
-                heading->setGeometry(line->x() + control->x(), heading->y(), control->width(),
-                                     heading->height());
+    TFrameDrumLine::ColumnWidths widths{};
+    for (TFrameDrumLine* line : lines) widths = line->LayOutColumns(atLeast);
+
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(2, 2, 2, 2);
+    grid->setHorizontalSpacing(DrumColumnGap);
+    grid->setVerticalSpacing(2);
+    for (int c = 0; c < 2; ++c) {
+        auto* headings = new QHBoxLayout;
+        headings->setSpacing(TFrameDrumLine::ColumnGap);
+        int h = 0;
+        for (int column = 0; column < TFrameDrumLine::ColumnCount; ++column) {
+            QWidget* cell = nullptr;
+            if (h < DrumHeadingCount && DrumHeadingColumn[h] == column)
+                cell = DrumHeading(panel, c, h++);
+            if (!cell) {
+                cell = new QWidget(panel);
+                cell->setMinimumWidth(widths[static_cast<size_t>(column)]);
+            } else {
+                cell->setFixedWidth(widths[static_cast<size_t>(column)]);
+            }
+            headings->addWidget(cell, column == 1 ? 1 : 0);
         }
+        grid->addLayout(headings, 0, c);
+        grid->setColumnStretch(c, 1);
     }
-    const int columns =
-        (static_cast<int>(lines.size()) + DrumLinesPerColumn - 1) / DrumLinesPerColumn;
-    panel->setMinimumSize(2 * DrumLineLeft + columns * lineWidth + (columns - 1) * DrumColumnGap,
-                          bottom + 1 + DrumLineLeft);
+    for (size_t i = 0; i < lines.size(); ++i)
+        grid->addWidget(lines[i], 1 + static_cast<int>(i) % DrumLinesPerColumn,
+                        static_cast<int>(i) / DrumLinesPerColumn);
 }
 
 template <class W>
@@ -177,7 +180,6 @@ void MultiPage::Build() {
     for (int i = 0; i < MultiData::PartCount; ++i) {
         auto* strip = new TFrameMultiChnStrip(group);
         strip->setObjectName(QStringLiteral("FrameMultiChnStrip%1").arg(i + 1));
-        strip->move(4, StripTop + i * StripPitch);
         strips.push_back(strip);
         strip->InitLists(programs);
         strip->findChild<QLabel*>(QStringLiteral("lblPart"))
@@ -187,15 +189,11 @@ void MultiPage::Build() {
     for (int i : {0, 4, 8, 12}) strips[static_cast<size_t>(i)]->SetShowPattern(true);
     for (size_t i = 0; i < 4; ++i) strips[i]->SetShowFX1Mix(true);
     // Columns as wide as values and headings; the controllers in one row.
-    const int stripsWidth = LayOutStripColumns(strips, group);
-    for (TFrameMultiChnStrip* strip : strips) strip->resize(stripsWidth, StripPitch);
-    // Headings of the columns the strips never show stayed out of view beyond the group's
-    // edge; a group that grows with the window would bring them into view.
+    LayOutStrips(strips, group);
+    // Headings of the columns the strips never show.
     for (int i = 11; i <= 16; ++i)
         Child<QWidget>(group, QStringLiteral("lblMultiHead%1").arg(i).toLatin1().constData())
             ->hide();
-    group->setMinimumSize(strips.front()->x() + stripsWidth + 4,
-                          StripTop + MultiData::PartCount * StripPitch + 4);
     LayOutControllerLists(Child<QGroupBox>(page, "gbMultiControllers"));
     if (wasVisible) group->show();
     built = true;
@@ -279,7 +277,7 @@ DrumsPage::DrumsPage(QWidget* page, RavadEDrums& buffer, std::vector<TFrameDrumL
     head->addWidget(Child<QWidget>(area, "BitBtnArtDrumsEdit"));
     head->addStretch(1);
     grid->addLayout(head, 0, 0);
-    grid->addWidget(Child<QWidget>(area, "DrumLinesPanel"), 1, 0, Qt::AlignLeft);
+    grid->addWidget(Child<QWidget>(area, "DrumLinesPanel"), 1, 0);
     auto* groups = new QHBoxLayout;
     groups->setSpacing(2);
     for (const char* name : {"gbFX1D", "gbFX2D", "gbArpeggiatorD"})
@@ -317,7 +315,7 @@ void DrumsPage::Build() {
     arp = new ArpBlockEditor(gbArp, true);
     fx1 = new FxBlockEditor(gbFx1, pcFx1, DrumsFx1);
     fx2 = new FxBlockEditor(gbFx2, pcFx2, DrumsFx2);
-    ArrangeDrumLines(panel, lines);
+    LayOutDrumLines(panel, lines);
     tolvar_ui::FitToContents(gbArp);
     for (size_t i = 0; i < lines.size(); ++i)
         blocks.push_back(FrameAt(lines[i], DrumMapData::Instruments[i]));
