@@ -160,4 +160,30 @@ TEST_F(MainWindowSize, LargerWindowGivesTheRoomToPagesAndList) {
     }
 }
 
+// Each page grows with the window beyond what it needs (at the initial size the sound and
+// drum map pages need more and scroll): the sound page's groups, the multi strips' and the drum
+// lines' program lists take the room a larger window gives.
+TEST_F(MainWindowSize, PagesGrowWithTheWindow) {
+    struct Case {
+        int page;
+        const char* frame;  // holds the control that grows; none: the control is the page's
+        const char* control;
+    };
+    const Case cases[] = {{PageSounds, nullptr, "gbEnvelope4"},
+                          {PageMultis, "FrameMultiChnStrip1", "cbProgram"},
+                          {PageDrums, "FrameDrumLine32", "cbProgram"}};
+    TForm1& f = MakeForm();
+    auto* pages = Named<QTabWidget>(f, "ProgramPage");
+    for (const Case& c : cases) {
+        ShowAt(f, QSize(1916, 1040));
+        pages->setCurrentIndex(c.page);
+        QApplication::processEvents();
+        QWidget* in = c.frame ? Named<QWidget>(f, c.frame) : &f;
+        auto* control = Named<QWidget>(*in, c.control);
+        const int before = control->width();
+        ShowAt(f, QSize(2400, 1300));
+        EXPECT_GT(control->width(), before + 100) << c.control;
+    }
+}
+
 }  // namespace
