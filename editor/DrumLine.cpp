@@ -45,10 +45,7 @@ QWidget* TFrameDrumLine::Column(int i) const {
     return i >= 0 && i < ColumnCount ? columns[static_cast<size_t>(i)] : nullptr;
 }
 
-TFrameDrumLine::ColumnWidths TFrameDrumLine::LayOutColumns(const ColumnWidths& atLeast) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 1, 0, 1);
-    row->setSpacing(ColumnGap);
+TFrameDrumLine::ColumnWidths TFrameDrumLine::NeededWidths(const ColumnWidths& atLeast) const {
     ColumnWidths widths{};
     for (int i = 0; i < ColumnCount; ++i) {
         QWidget* control = Column(i);
@@ -60,8 +57,18 @@ TFrameDrumLine::ColumnWidths TFrameDrumLine::LayOutColumns(const ColumnWidths& a
             need = label->sizeHint().width();
         else if (control != ui->cbProgram)
             need = tolvar_ui::ListWidthForItems(static_cast<QComboBox*>(control));
-        const int width = std::max(need, atLeast[static_cast<size_t>(i)]);
-        widths[static_cast<size_t>(i)] = width;
+        widths[static_cast<size_t>(i)] = std::max(need, atLeast[static_cast<size_t>(i)]);
+    }
+    return widths;
+}
+
+void TFrameDrumLine::LayOutColumns(const ColumnWidths& widths) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 1, 0, 1);
+    row->setSpacing(ColumnGap);
+    for (int i = 0; i < ColumnCount; ++i) {
+        QWidget* control = Column(i);
+        const int width = widths[static_cast<size_t>(i)];
         if (control == ui->cbProgram) {
             control->setMinimumWidth(width);
             control->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -71,7 +78,6 @@ TFrameDrumLine::ColumnWidths TFrameDrumLine::LayOutColumns(const ColumnWidths& a
         }
         row->addWidget(control, control == ui->cbProgram ? 1 : 0);
     }
-    return widths;
 }
 
 void TFrameDrumLine::SetData(const unsigned char* p) {

@@ -67,8 +67,9 @@ void LayOutDrumLines(QWidget* panel, const std::vector<TFrameDrumLine*>& lines) 
                     std::max(atLeast[DrumHeadingColumn[h]], heading->sizeHint().width());
     for (const TFrameDrumLine* line : lines)
         atLeast[0] = std::max(atLeast[0], line->Column(0)->sizeHint().width());
-    TFrameDrumLine::ColumnWidths widths{};
-    for (TFrameDrumLine* line : lines) widths = line->LayOutColumns(atLeast);
+    // The lines' controls are alike: one line measures for all.
+    const TFrameDrumLine::ColumnWidths widths = lines.front()->NeededWidths(atLeast);
+    for (TFrameDrumLine* line : lines) line->LayOutColumns(widths);
 
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(2, 2, 2, 2);
