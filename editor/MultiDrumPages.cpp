@@ -106,21 +106,26 @@ W* Child(QWidget* page, const char* name) {
     return w;
 }
 
-// The four controller lists in one row across their group, sharing its width; each at least
+// The four controller lists two by two across their group, sharing its width; each at least
 // as wide as the widest controller name.
 void LayOutControllerLists(QGroupBox* group) {
     const char* const names[][2] = {{"lblMultiControllerW", "cbMultiControllerW"},
                                     {"lblMultiControllerX", "cbMultiControllerX"},
                                     {"lblMultiControllerY", "cbMultiControllerY"},
                                     {"lblMultiControllerZ", "cbMultiControllerZ"}};
-    auto* row = new QHBoxLayout(group);
-    row->setContentsMargins(4, 2, 4, 4);
-    row->setSpacing(2);
-    for (const auto& pair : names) {
-        if (row->count() > 0) row->addSpacing(6);
-        row->addWidget(group->findChild<QLabel*>(QString::fromLatin1(pair[0])));
-        row->addWidget(group->findChild<QComboBox*>(QString::fromLatin1(pair[1])), 1);
+    auto* grid = new QGridLayout(group);
+    grid->setContentsMargins(4, 2, 4, 4);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(2);
+    for (int i = 0; i < 4; ++i) {
+        const int row = i / 2;
+        const int column = i % 2 * 2;
+        grid->addWidget(group->findChild<QLabel*>(QString::fromLatin1(names[i][0])), row, column);
+        grid->addWidget(group->findChild<QComboBox*>(QString::fromLatin1(names[i][1])), row,
+                        column + 1);
     }
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
 }
 
 QString ShownName(const RavadEElement& program) {
