@@ -1,6 +1,7 @@
 #include "app/MainForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -12,11 +13,12 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QResizeEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -36,7 +38,6 @@
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
 #include "ui/ContentWidth.h"
-#include "ui/EventHooks.h"
 #include "ui/ExceptionReport.h"
 #include "ui/ModalDialog.h"
 #include "ui/PaintPerFrame.h"
@@ -46,19 +47,14 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-// The window opens at this size; smaller, its content scrolls.
+// The window opens at this size where the screen has room for it and its frame.
 constexpr int InitialWidth = 1368;
 constexpr int InitialHeight = 736;
-constexpr int SmallestWidth = 640;
-constexpr int SmallestHeight = 480;
-constexpr int Margin = 4;
-// Below the program list: the progress bar and the Close and About buttons.
-constexpr int ListFootHeight = 76;
-constexpr int ProgressBarFromBottom = 72;
-constexpr int CloseButtonsFromBottom = 46;
-// Less than this and the list or the editor pages show too little to work with.
+// A laptop screen's room: smaller, the list and the pages show too little to work with.
+constexpr int SmallestWidth = 1280;
+constexpr int SmallestHeight = 680;
+// Less than this and the list shows too few rows.
 constexpr int ListMinimumHeight = 120;
-constexpr int PagesMinimumHeight = 240;
 
 constexpr int ColumnCategory = 2;
 constexpr int CategoryWidth = 40;
@@ -97,35 +93,6 @@ int FoldAscii(char16_t c) {
 // At least as wide as its header's text needs.
 int CategoryColumnWidth(QTreeWidget* list) {
     return std::max(CategoryWidth, list->header()->sectionSizeHint(ColumnCategory));
-}
-
-// The content of a scrolled page as large as its children's extent.
-void FitScrollContent(QWidget* content) {
-    QRect used;
-    for (QWidget* child : content->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (!child->isWindow()) used |= child->geometry();
-    content->setMinimumSize(used.right() + 1, used.bottom() + 1);
-}
-
-// Moves the page's controls onto an area that scrolls when the page is smaller than they need;
-// a page that scrolls already is left as it is.
-void ScrollPage(QWidget* page, const QString& name) {
-    if (page->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly)) return;
-    auto* content = new QWidget;
-    content->setObjectName(name + QStringLiteral("Area"));
-    for (QWidget* child : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (child->isWindow()) continue;
-        child->setParent(content);
-    }
-    FitScrollContent(content);
-    auto* scroll = new QScrollArea(page);
-    scroll->setObjectName(name + QStringLiteral("Scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    auto* box = new QVBoxLayout(page);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(scroll);
 }
 
 int CompareTexts(const QString& a, const QString& b) {
@@ -245,14 +212,6 @@ TForm1::TForm1(QWidget* owner)
     });
 }
 
-void TForm1::FitPageArea(QWidget* page) {
-    if (auto* scroll = page->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly)) {
-        FitScrollContent(scroll->widget());
-        // The area's size follows its content's minimum size now, not at the next layout pass.
-        scroll->setWidgetResizable(true);
-    }
-}
-
 TForm1::~TForm1() {
     if (Form1 == this) tolvar_ui::SetBeforeModalHandler({});
     StdModSlots.clear();
@@ -268,18 +227,7 @@ TForm1::~TForm1() {
 
 void TForm1::ArrangeWindow() {
     Ui::TForm1& f = *ui;
-
-    // The top row: the globals take the room right of the buttons at the initial size, in a
-    // smaller type if their texts need it.
-    const int globalsX = f.GroupBox1->x();
-    globalsGroup->LayOut(InitialWidth - globalsX - Margin);
-    const QSize globals = f.GroupBox1->layout()->sizeHint();
-    f.GroupBox1->setGeometry(globalsX, f.GroupBox1->y(),
-                             std::max(globals.width(), InitialWidth - globalsX - Margin),
-                             std::max(globals.height(), f.GroupBox1->height()));
-    const int pagesTop = std::max(f.ProgramPage->y(), f.GroupBox1->geometry().bottom() + 1);
-    const int pagesX = f.ProgramPage->x();
-    const int pagesMinimumWidth = f.ProgramPage->width();
+    globalsGroup->LayOut();
 
     // Bank tabs are never scrolled or shortened: each shows its whole caption.
     f.PatchBankTab->setUsesScrollButtons(false);
@@ -288,36 +236,27 @@ void TForm1::ArrangeWindow() {
     f.lvPrograms->setColumnWidth(
         0, std::max(f.lvPrograms->columnWidth(0), header->sectionSizeHint(0)));
     f.lvPrograms->setColumnWidth(ColumnCategory, CategoryColumnWidth(f.lvPrograms));
-
-    ScrollPage(f.TabMulti, QStringLiteral("MultiPage"));
-    ScrollPage(f.TabDrums, QStringLiteral("DrumsPage"));
-
-    auto* scroll =
-        findChild<QScrollArea*>(QStringLiteral("FormScroll"), Qt::FindDirectChildrenOnly);
-    QWidget* area = scroll->widget();
-    QRect used;
-    for (QWidget* child : area->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (!child->isWindow()) used |= child->geometry();
-    const int leftColumnHeight = f.lvPrograms->y() + ListMinimumHeight + ListFootHeight;
-    area->setMinimumSize(std::max(used.right() + 1, pagesX + pagesMinimumWidth) + Margin,
-                         std::max(pagesTop + PagesMinimumHeight + Margin, leftColumnHeight));
-    // What stretches with the window: the list down, the pages right and down.
-    tolvar_ui::OnEvent(area, QEvent::Resize, [&f, pagesTop, pagesX](QEvent* event) {
-        const QSize size = static_cast<QResizeEvent*>(event)->size();
-        const int listTop = f.lvPrograms->y();
-        f.lvPrograms->resize(f.lvPrograms->width(), size.height() - listTop - ListFootHeight);
-        f.pgProgramList->move(f.pgProgramList->x(), size.height() - ProgressBarFromBottom);
-        for (QWidget* button :
-             {static_cast<QWidget*>(f.BitBtnClose), static_cast<QWidget*>(f.BtnAbout)})
-            button->move(button->x(), size.height() - CloseButtonsFromBottom);
-        f.ProgramPage->setGeometry(pagesX, pagesTop, size.width() - pagesX - Margin,
-                                   size.height() - pagesTop - Margin);
-        return false;
-    });
+    // The list as wide as its columns and its scroll bar; as high as the window allows.
+    int columns = 0;
+    for (int c = 0; c < f.lvPrograms->columnCount(); ++c) columns += f.lvPrograms->columnWidth(c);
+    f.lvPrograms->setMinimumSize(
+        columns + 2 * f.lvPrograms->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+        ListMinimumHeight);
 
     setMinimumSize(SmallestWidth, SmallestHeight);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    resize(InitialWidth, InitialHeight);
+    resize(InitialWindowSize(screen()->availableGeometry().size()));
+}
+
+QSize TForm1::InitialWindowSize(const QSize& available) {
+    // The frame is not known before the window manager has mapped the window; a title bar and
+    // a border as the style draws them stand in for it.
+    const int border = QApplication::style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    const int title = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const QSize room = available - QSize(2 * border, title + 2 * border);
+    return QSize(InitialWidth, InitialHeight)
+        .boundedTo(room)
+        .expandedTo(QSize(SmallestWidth, SmallestHeight));
 }
 
 void TForm1::FillPortLists() {

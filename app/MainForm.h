@@ -19,6 +19,7 @@
 #include "ui/ProgramPages.h"
 
 class QCloseEvent;
+class QSize;
 class QPoint;
 class QTimer;
 class QTreeWidgetItem;
@@ -151,6 +152,8 @@ public:
 
     // Refreshes do nothing while the window is hidden.
     bool IsFormVisible() const;
+    // The size the window opens at on a screen with this much room.
+    static QSize InitialWindowSize(const QSize& available);
 
     // ==== Edit-buffer exchange, arpeggiator and setup dialogs (app/EditBufferExchange.cpp),
     // page handlers (app/MainFormPages.cpp)
@@ -182,8 +185,6 @@ private:
     void SetUpPages();
     void BuildMultiPage();
     void BuildDrumsPage();
-    // A scrolled page's area as large as its content, after the content grew.
-    void FitPageArea(QWidget* page);
     // The parts the window owns; each works on its widgets and the buffer it shows.
     std::unique_ptr<tolvar_editor::SoundPage> soundPage;
     std::unique_ptr<tolvar_editor::MultiPage> multiPage;
@@ -196,8 +197,9 @@ protected:
 
 private:
     void WireHandlers();
-    // Fits the controls to their texts and puts them on an area that scrolls when the window
-    // is smaller than they need and gives a larger window's room to the pages and the list.
+    // Sets the layouts' measures and the window's smallest and first size; the form's layouts
+    // give a larger window's room to the pages and the list, and its scrolled area scrolls
+    // when the window is smaller than they need.
     void ArrangeWindow();
     // Puts rows into the list in the given order, keeping selection and current row.
     void ReorderRows(const std::vector<QTreeWidgetItem*>& order, bool keepSelection);

@@ -90,13 +90,15 @@ void TForm1::BuildPages() {
 void TForm1::BuildMultiPage() {
     if (multiPage->Built()) return;
     multiPage->Build();
-    FitPageArea(ui->TabMulti);
 }
 
 void TForm1::BuildDrumsPage() {
     if (drumsPage->Built()) return;
+    // The drum map's effect type pages are built when first shown, so their size is not known
+    // yet; they hold the same controls as the sound page's, which are built and measured.
+    ui->pcFX1D->setMinimumSize(ui->pcFX1->minimumSizeHint());
+    ui->pcFX2D->setMinimumSize(ui->pcFX2->minimumSizeHint());
     drumsPage->Build();
-    FitPageArea(ui->TabDrums);
 }
 
 bool TForm1::IsFormVisible() const {

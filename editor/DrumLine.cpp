@@ -1,6 +1,7 @@
 #include "editor/DrumLine.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QSpinBox>
 #include <algorithm>
@@ -44,23 +45,39 @@ QWidget* TFrameDrumLine::Column(int i) const {
     return i >= 0 && i < ColumnCount ? columns[static_cast<size_t>(i)] : nullptr;
 }
 
-void TFrameDrumLine::ArrangeColumns(const ColumnWidths& atLeast) {
-    constexpr int Gap = 1;
-    int x = 0;
+TFrameDrumLine::ColumnWidths TFrameDrumLine::NeededWidths(const ColumnWidths& atLeast) const {
+    ColumnWidths widths{};
     for (int i = 0; i < ColumnCount; ++i) {
         QWidget* control = Column(i);
-        int need = control->width();  // the program list shows free names: its own width
+        // The program list shows free names: its minimum is what it was given for them.
+        int need = control->minimumWidth();
         if (auto* spin = qobject_cast<QSpinBox*>(control))
             need = tolvar_ui::SpinWidthForRange(spin);
         else if (auto* label = qobject_cast<QLabel*>(control))
             need = label->sizeHint().width();
         else if (control != ui->cbProgram)
             need = tolvar_ui::ListWidthForItems(static_cast<QComboBox*>(control));
-        const int width = std::max(need, atLeast[static_cast<size_t>(i)]);
-        control->setGeometry(x, control->y(), width, control->height());
-        x += width + Gap;
+        widths[static_cast<size_t>(i)] = std::max(need, atLeast[static_cast<size_t>(i)]);
     }
-    resize(x - Gap, height());
+    return widths;
+}
+
+void TFrameDrumLine::LayOutColumns(const ColumnWidths& widths) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 1, 0, 1);
+    row->setSpacing(ColumnGap);
+    for (int i = 0; i < ColumnCount; ++i) {
+        QWidget* control = Column(i);
+        const int width = widths[static_cast<size_t>(i)];
+        if (control == ui->cbProgram) {
+            control->setMinimumWidth(width);
+            control->setMaximumWidth(QWIDGETSIZE_MAX);
+            control->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        } else {
+            control->setFixedWidth(width);
+        }
+        row->addWidget(control, control == ui->cbProgram ? 1 : 0);
+    }
 }
 
 void TFrameDrumLine::SetData(const unsigned char* p) {

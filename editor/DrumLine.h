@@ -38,9 +38,14 @@ public:
     // The line's controls left to right: caption, program, volume, pan, output, key, transpose.
     static constexpr int ColumnCount = 7;
     using ColumnWidths = std::array<int, ColumnCount>;
-    // Places the controls side by side, each as wide as its texts need and at least
-    // atLeast[i] (a column heading, say); the line takes their width. After InitLists.
-    void ArrangeColumns(const ColumnWidths& atLeast);
+    // The columns' widths: each as wide as its texts need and at least atLeast[i] (a column
+    // heading, say). After InitLists.
+    ColumnWidths NeededWidths(const ColumnWidths& atLeast) const;
+    // Lays the controls out side by side at these widths, the program list taking the line's
+    // room beyond the others'.
+    void LayOutColumns(const ColumnWidths& widths);
+    // Between the columns.
+    static constexpr int ColumnGap = 1;
     QWidget* Column(int i) const;
 
 private:

@@ -2,11 +2,15 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QVBoxLayout>
+#include <algorithm>
 
 #include "editor/ProgramNamesModel.h"
 #include "model/EditorCodecs.h"
+#include "ui/ContentWidth.h"
 
 namespace tolvar_editor {
 
@@ -56,8 +60,31 @@ BoundControl MixLevelRow(const char* name, int offset) {
 
 void ShareProgramList(QComboBox* list, ProgramNamesModel* model, int index) {
     const QSignalBlocker block(list);
-    if (model && list->model() != model) list->setModel(model);
+    if (model && list->model() != model) {
+        list->setModel(model);
+        // Names are free texts: the list is as wide as an item with a full-length name.
+        int width = 0;
+        for (const QString& item : model->FullLengthItems())
+            width = std::max(width, tolvar_ui::ListWidthForText(list, item));
+        list->setMinimumWidth(width);
+    }
     list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+}
+
+QWidget* MoveOntoScrolledArea(QWidget* page, const QString& name) {
+    auto* content = new QWidget;
+    content->setObjectName(name + QStringLiteral("Area"));
+    for (QWidget* child : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!child->isWindow()) child->setParent(content);
+    auto* scroll = new QScrollArea(page);
+    scroll->setObjectName(name + QStringLiteral("Scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    auto* box = new QVBoxLayout(page);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(scroll);
+    return content;
 }
 
 void NameSpinEdit(QSpinBox* spin, const char* editName) {

@@ -9,6 +9,7 @@
 #include "ui/ByteBinder.h"
 
 class QComboBox;
+class QWidget;
 class QSpinBox;
 
 namespace tolvar_editor {
@@ -32,6 +33,11 @@ tolvar_ui::BoundControl MixLevelRow(const char* name, int offset);
 
 // Makes the list show the shared program items and selects index (-1: none), silently.
 void ShareProgramList(QComboBox* list, ProgramNamesModel* model, int index);
+
+// Moves the page's controls onto an area of it that scrolls where the page is smaller than
+// they need; the area (named name + "Area", its scroll area name + "Scroll") is returned for
+// their layout.
+QWidget* MoveOntoScrolledArea(QWidget* page, const QString& name);
 
 // Gives an up-down's own edit field the name of the edit field that goes with it.
 void NameSpinEdit(QSpinBox* spin, const char* editName);

@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <string>
 
 #include "editor/FXClkDelay51.h"
@@ -55,9 +56,10 @@ QWidget* PageContent(QWidget* page, bool scrolls) {
 // The mix sits in the group's title row, at its right end.
 void PlaceMix(QWidget* group, QWidget* label, QWidget* mix) {
     const int right = group->width() - 8;
-    mix->setGeometry(right - mix->width(), 0, mix->width(), 18);
+    const int height = mix->sizeHint().height();
+    mix->setGeometry(right - mix->width(), 0, mix->width(), height);
     const int labelWidth = label->sizeHint().width();
-    label->setGeometry(mix->x() - 4 - labelWidth, 0, labelWidth, 18);
+    label->setGeometry(mix->x() - 4 - labelWidth, 0, labelWidth, height);
 }
 
 struct Namer {
@@ -186,6 +188,18 @@ FxBlockEditor::FxBlockEditor(QWidget* group, QTabWidget* pagesIn, const FxSet& s
         PlaceMix(group, mixLabel, mix);
         return false;
     });
+    // The page control fills the group below its title row; every type's tab shows whole.
+    auto* box = new QVBoxLayout(group);
+    const int belowTitle = mix->sizeHint().height() - group->contentsMargins().top();
+    box->setContentsMargins(2, std::max(2, belowTitle + 2), 2, 2);
+    box->addWidget(pages);
+    pages->setUsesScrollButtons(false);
+    pages->setElideMode(Qt::ElideNone);
+    // Compact tabs, so that the eleven types of the second effect fit beside the others.
+    pages->tabBar()->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { padding: 3px 3px; border: 1px solid palette(mid); border-bottom: none;"
+        " background: palette(button); margin-top: 2px; }"
+        "QTabBar::tab:selected { background: palette(base); margin-top: 0px; }"));
 
     delayTempo.reserve(TempoValues.size());
     if (!TempoValues.empty()) {
@@ -296,20 +310,6 @@ FxBlockEditor::~FxBlockEditor() = default;
 FxBlockEditor* FxBlockEditor::Of(const QTabWidget* pages) {
     return pages ? pages->findChild<FxBlockEditor*>(QString(), Qt::FindDirectChildrenOnly)
                  : nullptr;
-}
-
-QSize FxBlockEditor::PagesSizeForContents() const {
-    QSize largest(0, 0);
-    for (const QWidget* content : contents)
-        largest = largest.expandedTo(content->minimumSizeHint());
-    // What the page control adds around its pages: the tabs above them, the frame all round.
-    const auto* stack = pages->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    const QSize stackSize = stack ? stack->minimumSizeHint() : QSize(0, 0);
-    const QSize whole = pages->minimumSizeHint();
-    const int tabsWidth = pages->tabBar()->minimumSizeHint().width();
-    const int frameWidth = whole.width() - std::max(stackSize.width(), tabsWidth);
-    return {std::max(largest.width(), tabsWidth) + frameWidth,
-            largest.height() + whole.height() - stackSize.height()};
 }
 
 bool FxBlockEditor::TypeShown() const {

@@ -25,7 +25,6 @@
 #include "ui/ByteBinder.h"
 
 class QLabel;
-class QSize;
 class QTabWidget;
 class QWidget;
 class TFrameReverb;
@@ -80,9 +79,6 @@ public:
     // The delay type's length lists: "Time" enabled while "Clocked" is off, "Clock" while on.
     // Runs on a click on "Clocked" and after a delay block is shown.
     void UpdateDelayClockedControls();
-    // The page control's size at which every type page built so far shows whole, without
-    // scrolling.
-    QSize PagesSizeForContents() const;
     // False while the page control is marked "type not shown".
     bool TypeShown() const;
 

@@ -15,7 +15,6 @@
 #include "ui/CompactComboBox.h"
 #include "ui/ContentWidth.h"
 #include "ui/FillComboBox.h"
-#include "ui/ReadOnlyTextsModel.h"
 
 using namespace tolvar_model;
 namespace G = GlobalParamsField;
@@ -73,9 +72,6 @@ constexpr GlobalsCell InitColumns[2][4] = {{{"lblInitSelect", "cbInitSelect"},
                                             {"lblInitInst2", "cbInitInst2"},
                                             {"lblInitInst3", "cbInitInst3"},
                                             {"lblInitInst4", "cbInitInst4"}}};
-// The group's type steps down to this size at the least.
-constexpr qreal SmallestType = 7.0;
-
 const char* const SetupButtons[] = {"BitBtnKeyboardSetup", "BitBtnPedalCVSetup",
                                     "BitBtnDisplaySetup", "BitBtnControllersSetup"};
 
@@ -123,14 +119,6 @@ GlobalsGroup::GlobalsGroup(QGroupBox* group, unsigned char* params, std::functio
     for (int i = 0; i < 4; ++i)
         FillComboBox(static_cast<QComboBox*>(binder.Control(instruments[i])), PartProgramNames, i);
     binder.InitLists();
-    // LayOut may set a smaller type: the lists' texts are measured in it ahead.
-    QFont smaller = group->font();
-    for (qreal size = smaller.pointSizeF() - 0.5; size >= SmallestType; size -= 0.5) {
-        smaller.setPointSizeF(size);
-        for (const QComboBox* list : group->findChildren<QComboBox*>())
-            if (const QStringList* texts = tolvar_ui::SharedTexts(list))
-                tolvar_ui::MeasureAhead(smaller, *texts);
-    }
 }
 
 void GlobalsGroup::ToControls() {
@@ -147,7 +135,7 @@ void GlobalsGroup::FromChangedControls() {
     binder.CollectChanged(params);
 }
 
-void GlobalsGroup::LayOut(int maxWidth) {
+void GlobalsGroup::LayOut() {
     QGroupBox* globals = group;
     auto* init = globals->findChild<QGroupBox*>(QStringLiteral("gbInitInstSettings"));
     auto* initGrid = new QGridLayout(init);
@@ -166,17 +154,7 @@ void GlobalsGroup::LayOut(int maxWidth) {
     buttons->setSpacing(4);
     for (const char* name : SetupButtons) buttons->addWidget(Child(globals, name));
     grid->addLayout(buttons, 4, 0, 1, 7);
-    for (int column : {1, 3, 5}) grid->setColumnStretch(column, 1);
-
-    tolvar_ui::ShrinkTypeToFit(
-        {globals},
-        [&] {
-            FitFields(globals);
-            initGrid->invalidate();
-            grid->invalidate();
-            return grid->sizeHint().width() <= maxWidth;
-        },
-        SmallestType);
+    FitFields(globals);
 }
 
 }  // namespace tolvar_editor

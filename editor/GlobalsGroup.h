@@ -25,9 +25,9 @@ public:
     void FromControls();
     // Writes back only what the user changed since the last ToControls.
     void FromChangedControls();
-    // Lays the group out on grids measured from its texts, in the smallest type down to which
-    // it still fits maxWidth (the room the window has for it).
-    void LayOut(int maxWidth);
+    // Lays the group out on grids: captions and fields column by column, the start-up
+    // settings beside them, the setup buttons below.
+    void LayOut();
 
 private:
     QGroupBox* group;

@@ -1,10 +1,12 @@
 #include "editor/MultiChnStrip.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <stdexcept>
 
@@ -56,30 +58,83 @@ constexpr int ColumnGap = 2;
 
 }  // namespace
 
-int tolvar_editor::LayOutStripColumns(const std::vector<TFrameMultiChnStrip*>& strips,
-                                      QWidget* headings) {
-    if (strips.empty()) return 0;
+void tolvar_editor::LayOutStrips(const std::vector<TFrameMultiChnStrip*>& strips, QWidget* group) {
+    if (strips.empty()) return;
     const TFrameMultiChnStrip* first = strips.front();
-    int x = first->findChild<QWidget*>(QStringLiteral("cbProgram"))->x();
+    auto control = [](const TFrameMultiChnStrip* strip, const char* name) {
+        return strip->findChild<QWidget*>(QString::fromLatin1(name));
+    };
+    // The part's caption, each column's width, the pattern number's.
+    int partWidth = 0;
+    for (const TFrameMultiChnStrip* strip : strips)
+        partWidth = std::max(partWidth, control(strip, "lblPart")->sizeHint().width());
+    std::vector<int> widths;
     for (const StripColumn& column : StripColumns) {
-        const QString name = QString::fromLatin1(column.control);
-        const QWidget* control = first->findChild<QWidget*>(name);
-        int width = control->width();
-        // The program list shows program names, not texts of ours: it keeps its width.
-        if (name != QLatin1String("cbProgram"))
-            width = std::max(width, tolvar_ui::NeededWidth(control));
-        QLabel* heading = column.heading
-                              ? headings->findChild<QLabel*>(QString::fromLatin1(column.heading))
-                              : nullptr;
-        if (heading) width = std::max(width, heading->sizeHint().width());
-        for (TFrameMultiChnStrip* strip : strips) {
-            QWidget* w = strip->findChild<QWidget*>(name);
-            w->setGeometry(x, w->y(), width, w->height());
-        }
-        if (heading) heading->setGeometry(first->x() + x, heading->y(), width, heading->height());
-        x += width + ColumnGap;
+        const QWidget* w = control(first, column.control);
+        // The program list shows free names: its minimum is what it was given for them.
+        int width = qstrcmp(column.control, "cbProgram") == 0 ? w->minimumWidth()
+                                                              : tolvar_ui::NeededWidth(w);
+        if (qobject_cast<const QPushButton*>(w)) width = w->sizeHint().width();
+        if (column.heading)
+            if (auto* heading = group->findChild<QLabel*>(QString::fromLatin1(column.heading)))
+                width = std::max(width, heading->sizeHint().width());
+        widths.push_back(width);
     }
-    return x - ColumnGap;
+    const int patternWidth = tolvar_ui::NeededWidth(control(first, "udPattern"));
+
+    auto* rows = new QVBoxLayout(group);
+    rows->setContentsMargins(4, 2, 4, 4);
+    rows->setSpacing(2);
+    // A place keeper of a column without a heading.
+    auto keeper = [group](int width) {
+        auto* w = new QWidget(group);
+        w->setFixedWidth(width);
+        return w;
+    };
+    auto* headings = new QHBoxLayout;
+    headings->setSpacing(ColumnGap);
+    headings->addWidget(keeper(partWidth));
+    for (size_t i = 0; i < std::size(StripColumns); ++i) {
+        const StripColumn& column = StripColumns[i];
+        QWidget* cell = column.heading
+                            ? group->findChild<QLabel*>(QString::fromLatin1(column.heading))
+                            : nullptr;
+        if (!cell) cell = keeper(widths[i]);
+        const bool program = qstrcmp(column.control, "cbProgram") == 0;
+        if (program)
+            cell->setMinimumWidth(widths[i]);
+        else
+            cell->setFixedWidth(widths[i]);
+        headings->addWidget(cell, program ? 1 : 0);
+    }
+    headings->addWidget(keeper(patternWidth));
+    rows->addLayout(headings);
+
+    for (TFrameMultiChnStrip* strip : strips) {
+        auto* row = new QHBoxLayout(strip);
+        row->setContentsMargins(0, 1, 0, 1);
+        row->setSpacing(ColumnGap);
+        QWidget* part = control(strip, "lblPart");
+        part->setFixedWidth(partWidth);
+        row->addWidget(part);
+        for (size_t i = 0; i < std::size(StripColumns); ++i) {
+            QWidget* w = control(strip, StripColumns[i].control);
+            const bool program = qstrcmp(StripColumns[i].control, "cbProgram") == 0;
+            if (program) {
+                w->setMinimumWidth(widths[i]);
+                w->setMaximumWidth(QWIDGETSIZE_MAX);
+                w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            } else {
+                w->setFixedWidth(widths[i]);
+            }
+            row->addWidget(w, program ? 1 : 0);
+        }
+        QWidget* pattern = control(strip, "udPattern");
+        pattern->setFixedWidth(patternWidth);
+        row->addWidget(pattern);
+        rows->addWidget(strip);
+    }
+    rows->addStretch(1);
 }
 
 TFrameMultiChnStrip::TFrameMultiChnStrip(QWidget* owner)
@@ -118,6 +173,18 @@ TFrameMultiChnStrip::TFrameMultiChnStrip(QWidget* owner)
     for (QSpinBox* mix : {ui->udFX1Mix, ui->udFX2Mix})
         connect(mix, &QSpinBox::valueChanged, this, [this](int) { mixesEdited = true; });
 
+    // Shown on some strips only: hidden, they keep their place, so the columns line up.
+    for (QWidget* w : {static_cast<QWidget*>(ui->udPattern), static_cast<QWidget*>(ui->udFX1Mix)}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
+    // Switches the page never showed and that hold none of the part's bytes.
+    for (QWidget* w : {static_cast<QWidget*>(ui->cbPB), static_cast<QWidget*>(ui->cbMW),
+                       static_cast<QWidget*>(ui->cbAT), static_cast<QWidget*>(ui->cbSus),
+                       static_cast<QWidget*>(ui->cbButtons), static_cast<QWidget*>(ui->cbPC),
+                       static_cast<QWidget*>(ui->cbMidiRx), static_cast<QWidget*>(ui->cbMidiTx)})
+        w->hide();
     SetShowPattern(false);
     SetShowFX1Mix(false);
 }

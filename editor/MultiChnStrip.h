@@ -73,9 +73,9 @@ private:
 
 namespace tolvar_editor {
 
-// Places the strips' visible columns side by side from the program list on, each as wide as
-// its values and its heading need, and moves the headings (children of headings named
-// lblMultiHead0...) over their columns. Returns the last column's right edge in the strip.
-int LayOutStripColumns(const std::vector<TFrameMultiChnStrip*>& strips, QWidget* headings);
+// Lays the strips out one under the other in group, under a row of the headings (children of
+// group named lblMultiHead0...): each column as wide as its values and its heading need, the
+// program lists taking the room the group has beyond the other columns.
+void LayOutStrips(const std::vector<TFrameMultiChnStrip*>& strips, QWidget* group);
 
 }  // namespace tolvar_editor

@@ -3,12 +3,15 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -31,18 +34,11 @@ using tolvar_ui::BoundControl;
 
 namespace {
 
-constexpr int StripPitch = 24;
-constexpr int StripTop = 34;
-constexpr int StripWidth = 1130;
-constexpr int DrumLinePitch = 28;
-constexpr int DrumLineTop = 20;
-constexpr int DrumLineLeft = 2;
 constexpr int DrumColumnGap = 4;
 constexpr int DrumLinesPerColumn = 16;
 constexpr int DrumHeadingCount = 6;
 // The line column under each heading: Sound, Volume, Pan, Output, Key, Transp.
 constexpr int DrumHeadingColumn[DrumHeadingCount] = {0, 2, 3, 4, 5, 6};
-constexpr int GroupGap = 2;
 
 std::vector<BoundControl> MultiRows() {
     return {{"udMultiVolume", ValueField(MultiData::MultiVolume, 0, 127), nullptr, {}, {}},
@@ -58,9 +54,11 @@ QLabel* DrumHeading(QWidget* panel, int drumColumn, int heading) {
         QStringLiteral("lblDrumHead%1_%2").arg(drumColumn + 1).arg(heading));
 }
 
-// Every drum line's columns as wide as the widest caption, value or heading needs, the lines
-// in two columns, the headings over their controls and the panel around them.
-void ArrangeDrumLines(QWidget* panel, const std::vector<TFrameDrumLine*>& lines) {
+// Every drum line's columns as wide as the widest caption, value or heading needs; the lines
+// in two columns of a grid, each under a row of headings laid out as the lines are, with place
+// keepers where a column has no heading. The program lists take the room the panel has beyond
+// the other columns.
+void LayOutDrumLines(QWidget* panel, const std::vector<TFrameDrumLine*>& lines) {
     TFrameDrumLine::ColumnWidths atLeast{};
     for (int h = 0; h < DrumHeadingCount; ++h)
         for (int c = 0; c < 2; ++c)
@@ -69,77 +67,36 @@ void ArrangeDrumLines(QWidget* panel, const std::vector<TFrameDrumLine*>& lines)
                     std::max(atLeast[DrumHeadingColumn[h]], heading->sizeHint().width());
     for (const TFrameDrumLine* line : lines)
         atLeast[0] = std::max(atLeast[0], line->Column(0)->sizeHint().width());
-    for (TFrameDrumLine* line : lines) line->ArrangeColumns(atLeast);
-    const int lineWidth = lines.front()->width();
-    int bottom = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const int column = static_cast<int>(i) / DrumLinesPerColumn;
-        lines[i]->move(DrumLineLeft + column * (lineWidth + DrumColumnGap),
-                       DrumLineTop + static_cast<int>(i) % DrumLinesPerColumn * DrumLinePitch);
-        bottom = std::max(bottom, lines[i]->geometry().bottom());
-    }
-    for (int c = 0; c < 2 && c * DrumLinesPerColumn < static_cast<int>(lines.size()); ++c) {
-        const TFrameDrumLine* line = lines[static_cast<size_t>(c * DrumLinesPerColumn)];
-        for (int h = 0; h < DrumHeadingCount; ++h) {
-            QLabel* heading = DrumHeading(panel, c, h);
-            const QWidget* control = line->Column(DrumHeadingColumn[h]);
-            if (heading)
-                heading->setGeometry(line->x() + control->x(), heading->y(), control->width(),
-                                     heading->height());
+    // The lines' controls are alike: one line measures for all.
+    const TFrameDrumLine::ColumnWidths widths = lines.front()->NeededWidths(atLeast);
+    for (TFrameDrumLine* line : lines) line->LayOutColumns(widths);
+
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(2, 2, 2, 2);
+    grid->setHorizontalSpacing(DrumColumnGap);
+    grid->setVerticalSpacing(2);
+    for (int c = 0; c < 2; ++c) {
+        auto* headings = new QHBoxLayout;
+        headings->setSpacing(TFrameDrumLine::ColumnGap);
+        int h = 0;
+        for (int column = 0; column < TFrameDrumLine::ColumnCount; ++column) {
+            QWidget* cell = nullptr;
+            if (h < DrumHeadingCount && DrumHeadingColumn[h] == column)
+                cell = DrumHeading(panel, c, h++);
+            if (!cell) {
+                cell = new QWidget(panel);
+                cell->setMinimumWidth(widths[static_cast<size_t>(column)]);
+            } else {
+                cell->setFixedWidth(widths[static_cast<size_t>(column)]);
+            }
+            headings->addWidget(cell, column == 1 ? 1 : 0);
         }
+        grid->addLayout(headings, 0, c);
+        grid->setColumnStretch(c, 1);
     }
-    const int columns =
-        (static_cast<int>(lines.size()) + DrumLinesPerColumn - 1) / DrumLinesPerColumn;
-    panel->resize(std::max(panel->width(),
-                           2 * DrumLineLeft + columns * lineWidth + (columns - 1) * DrumColumnGap),
-                  std::max(panel->height(), bottom + 1 + DrumLineLeft));
-}
-
-// The arpeggiator's lists and numbers as wide as their texts need; the group as large as its
-// grid then needs.
-void FitArpeggiatorGroup(QGroupBox* group) {
-    for (QSpinBox* spin : group->findChildren<QSpinBox*>())
-        spin->setFixedWidth(tolvar_ui::SpinWidthForRange(spin));
-    for (QComboBox* list : group->findChildren<QComboBox*>()) {
-        // Its items, not a count of characters, give the list its width.
-        list->setMinimumContentsLength(1);
-        list->setMinimumWidth(tolvar_ui::ListWidthForItems(list));
-    }
-    group->resize(group->size().expandedTo(group->minimumSizeHint()));
-}
-
-// An effect group at its new place and width; its page control keeps its margins and the mix
-// stays at the right end of the title row.
-void PlaceEffectGroup(QGroupBox* group, QTabWidget* pages, const QPoint& at, int width) {
-    const int margin = group->width() - pages->geometry().right() - 1;
-    group->setGeometry(at.x(), at.y(), width, group->height());
-    pages->resize(width - pages->x() - margin, pages->height());
-    auto* mix = group->findChild<QSpinBox*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!mix) return;
-    auto* caption = group->findChild<QLabel*>(QStringLiteral("lbl") + mix->objectName().mid(2),
-                                              Qt::FindDirectChildrenOnly);
-    if (!caption) return;
-    const int mixWidth = tolvar_ui::SpinWidthForRange(mix);
-    mix->setFixedWidth(mixWidth);
-    mix->move(width - 2 * margin - mixWidth, mix->y());
-    const int captionWidth = caption->sizeHint().width();
-    caption->setGeometry(mix->x() - 4 - captionWidth, caption->y(), captionWidth,
-                         caption->height());
-}
-
-// The drum lines on the left; the effect groups and the arpeggiator right of them, one above
-// the other, as wide as the widest needs.
-void ArrangeDrumsPage(QWidget* panel, QGroupBox* fx1, QTabWidget* fx1Pages, QGroupBox* fx2,
-                      QTabWidget* fx2Pages, QGroupBox* arp,
-                      const std::vector<TFrameDrumLine*>& lines) {
-    ArrangeDrumLines(panel, lines);
-    FitArpeggiatorGroup(arp);
-    const int right = panel->geometry().right() + 1 + 4;
-    const int width = std::max({fx1->width(), fx2->width(), arp->width()});
-    const int top = panel->y();
-    PlaceEffectGroup(fx1, fx1Pages, QPoint(right, top), width);
-    PlaceEffectGroup(fx2, fx2Pages, QPoint(right, fx1->geometry().bottom() + 1 + GroupGap), width);
-    arp->setGeometry(right, fx2->geometry().bottom() + 1 + GroupGap, width, arp->height());
+    for (size_t i = 0; i < lines.size(); ++i)
+        grid->addWidget(lines[i], 1 + static_cast<int>(i) % DrumLinesPerColumn,
+                        static_cast<int>(i) / DrumLinesPerColumn);
 }
 
 template <class W>
@@ -149,45 +106,26 @@ W* Child(QWidget* page, const char* name) {
     return w;
 }
 
-// The four controller lists in one row across their group, in the largest type in which the
-// widest controller name fits.
-void FitControllerLists(QGroupBox* group) {
+// The four controller lists two by two across their group, sharing its width; each at least
+// as wide as the widest controller name.
+void LayOutControllerLists(QGroupBox* group) {
     const char* const names[][2] = {{"lblMultiControllerW", "cbMultiControllerW"},
                                     {"lblMultiControllerX", "cbMultiControllerX"},
                                     {"lblMultiControllerY", "cbMultiControllerY"},
                                     {"lblMultiControllerZ", "cbMultiControllerZ"}};
-    constexpr int ControllersMargin = 4;
-    constexpr int Gap = 2;
-    constexpr int SlotGap = 6;
-    const int count = int(std::size(names));
-    std::vector<QLabel*> labels;
-    std::vector<QComboBox*> lists;
-    for (const auto& pair : names) {
-        labels.push_back(group->findChild<QLabel*>(QString::fromLatin1(pair[0])));
-        lists.push_back(group->findChild<QComboBox*>(QString::fromLatin1(pair[1])));
+    auto* grid = new QGridLayout(group);
+    grid->setContentsMargins(4, 2, 4, 4);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(2);
+    for (int i = 0; i < 4; ++i) {
+        const int row = i / 2;
+        const int column = i % 2 * 2;
+        grid->addWidget(group->findChild<QLabel*>(QString::fromLatin1(names[i][0])), row, column);
+        grid->addWidget(group->findChild<QComboBox*>(QString::fromLatin1(names[i][1])), row,
+                        column + 1);
     }
-    int captions = 0;
-    for (QLabel* label : labels) captions += label->sizeHint().width() + Gap;
-    const int room = group->width() - 2 * ControllersMargin - (count - 1) * SlotGap - captions;
-    int need = 0;
-    tolvar_ui::ShrinkTypeToFit({lists.begin(), lists.end()}, [&] {
-        need = 0;
-        for (QComboBox* list : lists) need = std::max(need, tolvar_ui::ListWidthForItems(list));
-        return need * count <= room;
-    });
-    const int width = std::max(need, room / count);
-    // Wider than the page when even the smallest type does not fit: the page scrolls.
-    group->resize(std::max(group->width(), 2 * ControllersMargin + captions + count * width +
-                                               (count - 1) * SlotGap),
-                  group->height());
-    int x = ControllersMargin;
-    for (int i = 0; i < count; ++i) {
-        const int captionWidth = labels[i]->sizeHint().width();
-        labels[i]->setGeometry(x, labels[i]->y(), captionWidth, labels[i]->height());
-        x += captionWidth + Gap;
-        lists[i]->setGeometry(x, lists[i]->y(), width, lists[i]->height());
-        x += width + SlotGap;
-    }
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
 }
 
 QString ShownName(const RavadEElement& program) {
@@ -213,6 +151,28 @@ MultiPage::MultiPage(QWidget* page, RavadEMulti& buffer, std::vector<TFrameMulti
     for (int i = 0; i < 4; ++i)
         FillComboBox(Child<QComboBox>(page, controllers[i]), ControllerNames, i);
     binder = tolvar_ui::ByteBinder(page, MultiRows());
+
+    // The name, volume and tempo in a row, the controllers below them, then the parts, which
+    // take the page's room.
+    QWidget* area = MoveOntoScrolledArea(page, QStringLiteral("MultiPage"));
+    auto* rows = new QVBoxLayout(area);
+    rows->setContentsMargins(4, 4, 4, 4);
+    rows->setSpacing(2);
+    auto* head = new QHBoxLayout;
+    head->setSpacing(4);
+    const char* const headRow[][2] = {{"lblMultiName", "ebMultiName"},
+                                      {"lblMultiVolume", "udMultiVolume"},
+                                      {"lblMultiTempo", "cbMultiTempo"}};
+    for (const auto& pair : headRow) {
+        if (head->count() > 0) head->addSpacing(12);
+        head->addWidget(Child<QWidget>(area, pair[0]));
+        head->addWidget(Child<QWidget>(area, pair[1]));
+    }
+    name->setMinimumWidth(166);
+    head->addStretch(1);
+    rows->addLayout(head);
+    rows->addWidget(Child<QWidget>(area, "gbMultiControllers"));
+    rows->addWidget(Child<QWidget>(area, "gbMulti"), 1);
 }
 
 void MultiPage::Build() {
@@ -226,7 +186,6 @@ void MultiPage::Build() {
     for (int i = 0; i < MultiData::PartCount; ++i) {
         auto* strip = new TFrameMultiChnStrip(group);
         strip->setObjectName(QStringLiteral("FrameMultiChnStrip%1").arg(i + 1));
-        strip->setGeometry(4, StripTop + i * StripPitch, StripWidth, StripPitch);
         strips.push_back(strip);
         strip->InitLists(programs);
         strip->findChild<QLabel*>(QStringLiteral("lblPart"))
@@ -236,8 +195,12 @@ void MultiPage::Build() {
     for (int i : {0, 4, 8, 12}) strips[static_cast<size_t>(i)]->SetShowPattern(true);
     for (size_t i = 0; i < 4; ++i) strips[i]->SetShowFX1Mix(true);
     // Columns as wide as values and headings; the controllers in one row.
-    LayOutStripColumns(strips, group);
-    FitControllerLists(Child<QGroupBox>(page, "gbMultiControllers"));
+    LayOutStrips(strips, group);
+    // Headings of the columns the strips never show.
+    for (int i = 11; i <= 16; ++i)
+        Child<QWidget>(group, QStringLiteral("lblMultiHead%1").arg(i).toLatin1().constData())
+            ->hide();
+    LayOutControllerLists(Child<QGroupBox>(page, "gbMultiControllers"));
     if (wasVisible) group->show();
     built = true;
     ToControls();
@@ -305,13 +268,28 @@ DrumsPage::DrumsPage(QWidget* page, RavadEDrums& buffer, std::vector<TFrameDrumL
       buffer(buffer),
       lines(lines),
       shown(std::move(shown)) {
-    // The small type of the sound page, so the effect and arpeggiator controls fit their groups.
-    for (const char* group : {"gbFX1D", "gbFX2D", "gbArpeggiatorD"}) {
-        auto* box = Child<QGroupBox>(page, group);
-        QFont small = box->font();
-        small.setPointSizeF(7.5);
-        box->setFont(small);
-    }
+    // The name row on top, the drum lines below it, the effects and the arpeggiator below
+    // them.
+    QWidget* area = MoveOntoScrolledArea(page, QStringLiteral("DrumsPage"));
+    auto* grid = new QGridLayout(area);
+    grid->setContentsMargins(2, 2, 2, 2);
+    grid->setSpacing(4);
+    auto* head = new QHBoxLayout;
+    head->setSpacing(4);
+    head->addWidget(Child<QWidget>(area, "lblDrumsName"));
+    head->addWidget(name);
+    name->setMinimumWidth(166);
+    head->addSpacing(12);
+    head->addWidget(Child<QWidget>(area, "BitBtnArtDrumsEdit"));
+    head->addStretch(1);
+    grid->addLayout(head, 0, 0);
+    grid->addWidget(Child<QWidget>(area, "DrumLinesPanel"), 1, 0);
+    auto* groups = new QHBoxLayout;
+    groups->setSpacing(2);
+    for (const char* name : {"gbFX1D", "gbFX2D", "gbArpeggiatorD"})
+        groups->addWidget(Child<QWidget>(area, name));
+    grid->addLayout(groups, 2, 0);
+    grid->setRowStretch(3, 1);
 }
 
 void DrumsPage::Build() {
@@ -343,7 +321,8 @@ void DrumsPage::Build() {
     arp = new ArpBlockEditor(gbArp, true);
     fx1 = new FxBlockEditor(gbFx1, pcFx1, DrumsFx1);
     fx2 = new FxBlockEditor(gbFx2, pcFx2, DrumsFx2);
-    ArrangeDrumsPage(panel, gbFx1, pcFx1, gbFx2, pcFx2, gbArp, lines);
+    LayOutDrumLines(panel, lines);
+    tolvar_ui::FitToContents(gbArp);
     for (size_t i = 0; i < lines.size(); ++i)
         blocks.push_back(FrameAt(lines[i], DrumMapData::Instruments[i]));
     blocks.push_back(EditorAt(arp, DrumMapData::Arp));

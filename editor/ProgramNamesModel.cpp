@@ -50,6 +50,19 @@ void ProgramNamesModel::SetItem(int row, const QString& text, const std::array<c
     last = row;
 }
 
+QStringList ProgramNamesModel::FullLengthItems() const {
+    // A category and a name that use their whole length in a typical mix of letters.
+    const QString name = QStringLiteral("Fat Analog Brass");
+    QStringList items;
+    if (rowCount() > 0)
+        items << QString::fromStdString(TableText(PartProgramNames, 0)) +
+                     QStringLiteral(" - Bass: ") + name;
+    if (rowCount() > SoundItems)
+        items << QString::fromStdString(TableText(PartProgramNames, SoundItems)) +
+                     QStringLiteral(" - Drums: ") + name;
+    return items;
+}
+
 void ProgramNamesModel::FillNames(const RavadESound* sounds, const RavadEDrums* drums) {
     int first = -1;
     int last = -1;

@@ -6,6 +6,7 @@
 
 #include <QAbstractListModel>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <vector>
 
@@ -26,6 +27,10 @@ public:
     // on (when the model has them): drum map label, " - Drums: " and the name. Only the items
     // whose name or category changed since the last fill are rebuilt and announced.
     void FillNames(const RavadESound* sounds, const RavadEDrums* drums);
+
+    // Items with a name of full length, as wide as the widest this model shows for ordinary
+    // names: what a list over it is sized by.
+    QStringList FullLengthItems() const;
 
 private:
     void SetItem(int row, const QString& text, const std::array<char, 20>& key, int& first,

@@ -10,13 +10,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "editor/ArpBlockEditor.h"
 #include "editor/FrameRows.h"
@@ -149,54 +149,18 @@ std::vector<tolvar_ui::BoundControl> DirectRows(const std::vector<ParamSpec>& sp
     return rows;
 }
 
-// The page's groups, row by row from the top, each row left to right. Every group gets the
-// size its controls need and a row's groups share what is left of the page's width; the page
-// (held by a scroll area) is as tall as its rows.
+// The page's groups, row by row from the top, each row left to right. A row's groups share
+// the page's width beyond what they need; the page (held by a scroll area) is as tall as its
+// rows, and scrolls where the window is smaller than that.
 const std::vector<std::vector<const char*>> GroupRows{
-    {"gbOscillators", "gbAmp", "gbVoices", "gbPitchMod"},
+    {"gbOscillators", "gbAmp", "gbVoices", "gbPitchMod", "gbMixer"},
     {"gbFilter", "gbGlide"},
-    {"gbLFO", "gbModifier", "gbMixer"},
+    {"gbLFO", "gbModifier", "gbArpeggiator"},
     {"gbAmpEnvelope", "gbFltEnvelope", "gbEnvelope3", "gbEnvelope4"},
     {"gbFastModMatrix", "gbStdModMatrix", "gbFX1", "gbFX2"},
-    {"gbArpeggiator"},
 };
-constexpr int MinPageWidth = 1094;  // the window's page area less its scroll bar
-constexpr int Gap = 4;              // between groups
-constexpr int Margin = 2;           // at the page's edges
-
-// Moves the page's controls onto a scrolled area of the page.
-QWidget* LayOutPage(QWidget* page) {
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("SoundPageArea"));
-    for (QWidget* child : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        child->setParent(content);
-    auto* scroll = new QScrollArea(page);
-    scroll->setObjectName(QStringLiteral("SoundPageScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    // The groups are measured to fit the window's width; the page scrolls down only.
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    auto* box = new QVBoxLayout(page);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(scroll);
-    return content;
-}
-
-// An effect group holds its page control below the title row, which also shows the mix.
-QSize FxGroupSize(const QGroupBox* group, const QTabWidget* pages) {
-    const tolvar_editor::FxBlockEditor* editor = tolvar_editor::FxBlockEditor::Of(pages);
-    const QSize pagesSize = editor ? editor->PagesSizeForContents() : pages->minimumSizeHint();
-    int titleRow = group->fontMetrics().horizontalAdvance(group->title()) + 24;
-    for (const QWidget* w : group->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (w != pages) titleRow += w->sizeHint().width() + 4;
-    return {std::max(pagesSize.width() + 8, titleRow), pagesSize.height() + 22};
-}
-
-QSize NeededSize(const QGroupBox* group) {
-    if (auto* pages = group->findChild<QTabWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        return FxGroupSize(group, pages);
-    return group->minimumSizeHint();
-}
+constexpr int Gap = 4;     // between groups
+constexpr int Margin = 2;  // at the page's edges
 
 template <class W>
 W* Child(QWidget* root, const char* name) {
@@ -205,80 +169,42 @@ W* Child(QWidget* root, const char* name) {
     return w;
 }
 
-// The controls of the page that the layout places one by one.
+// The controls of the page that sit outside the groups.
 struct NameBlock {
     QLabel* lblName;
     QLineEdit* ebName;
     QLabel* lblCategory;
     QComboBox* cbCategory;
     QWidget* BitBtnEditArp;
-    QTabWidget* pcFX1;
-    QTabWidget* pcFX2;
 };
 
-// Places the groups, then the name, the category and the pattern button right of the last row.
-void PlaceGroups(QWidget* content, const NameBlock& f) {
-    std::vector<std::vector<std::pair<QGroupBox*, QSize>>> rows;
-    int pageWidth = MinPageWidth;
+// The groups in their rows; the name, the category and the pattern button right of the
+// filters.
+void LayOutGroups(QWidget* content, const NameBlock& f) {
+    auto* rows = new QVBoxLayout(content);
+    rows->setContentsMargins(Margin, 0, Margin, Margin);
+    rows->setSpacing(2);
     for (const auto& names : GroupRows) {
-        auto& row = rows.emplace_back();
-        int width = -Gap;
-        for (const char* name : names) {
-            auto* group = content->findChild<QGroupBox*>(QString::fromLatin1(name),
-                                                         Qt::FindDirectChildrenOnly);
-            if (!group) continue;
-            row.emplace_back(group, NeededSize(group));
-            width += row.back().second.width() + Gap;
+        auto* row = new QHBoxLayout;
+        row->setSpacing(Gap);
+        for (const char* name : names) row->addWidget(Child<QGroupBox>(content, name));
+        if (names.front() == std::string_view("gbFilter")) {
+            auto* block = new QGridLayout;
+            block->setContentsMargins(3 * Gap, 8, 0, 0);
+            block->setSpacing(Gap);
+            block->addWidget(f.lblName, 0, 0);
+            block->addWidget(f.ebName, 0, 1);
+            block->addWidget(f.lblCategory, 1, 0);
+            block->addWidget(f.cbCategory, 1, 1);
+            block->addWidget(f.BitBtnEditArp, 2, 0, 1, 2);
+            block->setRowStretch(3, 1);
+            f.ebName->setMinimumWidth(170);
+            row->addLayout(block);
+            row->addStretch(1);
         }
-        pageWidth = std::max(pageWidth, width + 2 * Margin);
+        rows->addLayout(row);
     }
-    // The name block beside the arpeggiator.
-    const int labelWidth =
-        std::max(f.lblName->sizeHint().width(), f.lblCategory->sizeHint().width());
-    const int fieldWidth = std::max(170, f.cbCategory->sizeHint().width());
-    const int blockWidth =
-        std::max(labelWidth + Gap + fieldWidth, f.BitBtnEditArp->sizeHint().width());
-    const int blockHeight = 100;
-    pageWidth = std::max(
-        pageWidth, Margin + rows.back().front().second.width() + 4 * Gap + blockWidth + Margin);
-
-    int y = 0;
-    for (size_t r = 0; r < rows.size(); ++r) {
-        auto& row = rows[r];
-        const bool last = r + 1 == rows.size();
-        int used = -Gap;
-        int height = last ? blockHeight : 0;
-        for (const auto& [group, size] : row) {
-            used += size.width() + Gap;
-            height = std::max(height, size.height());
-        }
-        // The last row leaves the room right of it to the name block.
-        int spare = last ? 0 : pageWidth - 2 * Margin - used;
-        int x = Margin;
-        for (size_t i = 0; i < row.size(); ++i) {
-            const int share = spare / static_cast<int>(row.size() - i);
-            spare -= share;
-            const int width = row[i].second.width() + share;
-            row[i].first->setGeometry(x, y, width, height);
-            x += width + Gap;
-        }
-        if (last) {
-            const int left = x + 3 * Gap;
-            f.lblName->setGeometry(left, y + 8, labelWidth, 22);
-            f.ebName->setGeometry(left + labelWidth + Gap, y + 8, fieldWidth, 22);
-            f.lblCategory->setGeometry(left, y + 36, labelWidth, 22);
-            f.cbCategory->setGeometry(left + labelWidth + Gap, y + 36,
-                                      f.cbCategory->sizeHint().width(), 22);
-            f.BitBtnEditArp->setGeometry(left, y + 66, blockWidth, 26);
-        }
-        y += height + 2;
-    }
-    for (QTabWidget* pages : {f.pcFX1, f.pcFX2}) {
-        const QWidget* group = pages->parentWidget();
-        pages->setGeometry(4, 18, group->width() - 8, group->height() - 22);
-    }
-    content->setMinimumSize(pageWidth, y);
-    content->resize(pageWidth, y);
+    rows->addStretch(1);
 }
 
 QVBoxLayout* Rows(QWidget* group) {
@@ -305,11 +231,7 @@ SoundPage::SoundPage(QWidget* page, RavadESound& buffer, std::vector<TFrameFastM
       category(Child<QComboBox>(page, "cbCategory")),
       buffer(buffer),
       shown(std::move(shown)) {
-    // A smaller type, so that the page's many small fields fit the fixed window.
-    QFont small = page->font();
-    small.setPointSizeF(7.5);
-    page->setFont(small);
-    QWidget* content = LayOutPage(page);
+    QWidget* content = tolvar_editor::MoveOntoScrolledArea(page, QStringLiteral("SoundPage"));
     auto group = [content](const char* name) { return Child<QGroupBox>(content, name); };
 
     // Frames, made from their classes and named as the page names them.
@@ -425,16 +347,14 @@ SoundPage::SoundPage(QWidget* page, RavadESound& buffer, std::vector<TFrameFastM
 
     for (TFrameLFOLine* line : lfo) line->InitLists();
 
-    const NameBlock names{Child<QLabel>(page, "lblName"),        name,
-                          Child<QLabel>(page, "lblCategory"),    category,
-                          Child<QWidget>(page, "BitBtnEditArp"), Child<QTabWidget>(page, "pcFX1"),
-                          Child<QTabWidget>(page, "pcFX2")};
+    const NameBlock names{Child<QLabel>(page, "lblName"), name, Child<QLabel>(page, "lblCategory"),
+                          category, Child<QWidget>(page, "BitBtnEditArp")};
     arp = new ArpBlockEditor(group("gbArpeggiator"), false);
-    fx1 = new FxBlockEditor(group("gbFX1"), names.pcFX1, SoundFx1);
-    fx2 = new FxBlockEditor(group("gbFX2"), names.pcFX2, SoundFx2);
+    fx1 = new FxBlockEditor(group("gbFX1"), Child<QTabWidget>(page, "pcFX1"), SoundFx1);
+    fx2 = new FxBlockEditor(group("gbFX2"), Child<QTabWidget>(page, "pcFX2"), SoundFx2);
 
     tolvar_ui::FitToContents(page);
-    PlaceGroups(content, names);
+    LayOutGroups(content, names);
 
     // One walk, in page order, for the refresh and the collect.
     for (size_t i = 0; i < osc.size(); ++i) blocks.push_back(FrameAt(osc[i], SoundData::Osc[i]));

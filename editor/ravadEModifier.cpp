@@ -4,6 +4,7 @@
 
 #include "editor/ParamControls.h"
 #include "tables/Globals.h"
+#include "ui/ContentWidth.h"
 #include "ui_ravadEModifier.h"
 
 using namespace tolvar_model;
@@ -49,6 +50,8 @@ TFrameModifier::TFrameModifier(QWidget* owner) : QWidget(owner), ui(new Ui::Fram
                {"udConstant", Plus64Field(ModifierBlock::Constant, -64, 63), nullptr, {}, {}}});
     binder.InitLists();
     tolvar_ui::ShowPosition(ui->cbSrc1, 0);
+    // Typed in, so not fitted with the other lists; wide enough for its widest operator.
+    ui->cbOperator->setFixedWidth(tolvar_ui::ListWidthForItems(ui->cbOperator));
 }
 
 TFrameModifier::~TFrameModifier() = default;

@@ -323,7 +323,10 @@ int WidestItemText(const QComboBox* list, TextExtent extent, const QString& font
     return widest;
 }
 
-int ListWidthForItems(const QComboBox* list) {
+namespace {
+
+// What a list takes besides its text: frame, arrow, the field's air.
+int ListChrome(const QComboBox* list) {
     const QLineEdit* edit = list->isEditable() ? list->lineEdit() : nullptr;
     const QString fontKey = list->font().key();
     const ChromeKey key{list->style(),
@@ -355,7 +358,19 @@ int ListWidthForItems(const QComboBox* list) {
                 4 + key.text.left() + key.text.right() + key.contents.left() + key.contents.right();
         return fieldChrome + ProbeWidth - field.width();
     });
-    return std::max(0, WidestItemText(list, TextExtent::Advance, fontKey)) + chrome;
+    return chrome;
+}
+
+}  // namespace
+
+int ListWidthForItems(const QComboBox* list) {
+    return std::max(0, WidestItemText(list, TextExtent::Advance, list->font().key())) +
+           ListChrome(list);
+}
+
+int ListWidthForText(const QComboBox* list, const QString& text) {
+    return KeptTextWidth(list->font().key(), list->fontMetrics(), text, TextExtent::Advance) +
+           ListChrome(list);
 }
 
 int SpinWidthForRange(const QSpinBox* spin) {
@@ -397,36 +412,6 @@ int NeededWidth(const QWidget* control) {
     if (auto* list = qobject_cast<const QComboBox*>(control)) return ListWidthForItems(list);
     if (auto* spin = qobject_cast<const QSpinBox*>(control)) return SpinWidthForRange(spin);
     return control->width();
-}
-
-void ShrinkTypeToFit(const std::vector<QWidget*>& widgets, const std::function<bool()>& fits,
-                     qreal smallest) {
-    if (widgets.empty()) return;
-    QFont font = widgets.front()->font();
-    const qreal largest = font.pointSizeF();
-    if (largest < smallest) return;
-    // Sizes largest - 0.5 * step for step 0..last; a smaller type needs less room, so the
-    // steps that fit come after those that don't, and halving finds the first one that fits
-    // in a few tries instead of a try a step (each try sets the type and lays the group out).
-    const int last = static_cast<int>((largest - smallest) / 0.5 + 1e-6);
-    int tried = -1;
-    auto tryStep = [&](int step) {
-        font.setPointSizeF(largest - 0.5 * step);
-        for (QWidget* w : widgets) w->setFont(font);
-        tried = step;
-        return fits();
-    };
-    int low = 0;
-    int high = last;  // none fits: the smallest step
-    while (low < high) {
-        const int middle = (low + high) / 2;
-        if (tryStep(middle))
-            high = middle;
-        else
-            low = middle + 1;
-    }
-    // fits() lays out for the size it tried last; that must be the chosen one.
-    if (tried != low) tryStep(low);
 }
 
 void FitToContents(QWidget* root) {

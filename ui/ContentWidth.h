@@ -5,8 +5,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <functional>
-#include <vector>
 
 class QComboBox;
 class QFont;
@@ -46,19 +44,16 @@ int WidestItemText(const QComboBox* list, TextExtent extent, const QString& font
 // The whole list's width at which its widest item fits the field.
 int ListWidthForItems(const QComboBox* list);
 
+// The whole list's width at which text fits the field: for lists of free texts, measured by
+// a sample of the longest they hold.
+int ListWidthForText(const QComboBox* list, const QString& text);
+
 // The whole up-down's width at which its lowest and highest value, and its special value
 // text, fit the field.
 int SpinWidthForRange(const QSpinBox* spin);
 
 // The width a list or up-down needs (see above); any other widget: its width.
 int NeededWidth(const QWidget* control);
-
-// Sets the type of every widget of widgets to the largest size, in half points from the first
-// one's size down to smallest, at which fits() holds (smallest if none does): the dense groups
-// take the largest type in which their texts fit. fits() must hold at every size below one at
-// which it holds; it runs last at the size chosen, so what it lays out stays.
-void ShrinkTypeToFit(const std::vector<QWidget*>& widgets, const std::function<bool()>& fits,
-                     qreal smallest = 7.0);
 
 // Gives every list that cannot be typed in and every up-down under root (root included) its
 // measured width: exactly, when it had a fixed width; else as its minimum, keeping a larger

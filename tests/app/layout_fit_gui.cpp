@@ -1,10 +1,14 @@
 // Every window, page and dialog at its real size and fonts: no caption, title, tab, header,
 // button text or value cut short, every fixed-text list item fits its list, no two controls
-// overlap. Renders of each are kept as artifacts.
+// overlap. The main window is judged at its initial size, at its smallest and maximised on a
+// full-HD screen, with program names of full length: no type below 8 pt, no tab bar that needs
+// scroll arrows, no control out of reach, and at full HD no scroll bar. Renders of each are
+// kept as artifacts.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QScreen>
 #include <QTabWidget>
 
 #include "app/About.h"
@@ -15,6 +19,7 @@
 #include "editor/ProgramNamesModel.h"
 #include "editor/SetupDialogs.h"
 #include "midi/RangeProgramTransfer.h"
+#include "model/GlobalData.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/LayoutCheck.h"
@@ -22,14 +27,28 @@
 
 namespace {
 
-// Program names and the system's port names are not texts of ours.
-bool FreeTextList(const QComboBox* combo) {
-    if (qobject_cast<const tolvar_editor::ProgramNamesModel*>(combo->model())) return true;
+bool PortList(const QComboBox* combo) {
     const QString name = combo->objectName();
     return name == QLatin1String("cbMidiIn") || name == QLatin1String("cbMidiOut");
 }
 
+// Program names and the system's port names are not texts of ours.
+bool FreeTextList(const QComboBox* combo) {
+    return qobject_cast<const tolvar_editor::ProgramNamesModel*>(combo->model()) || PortList(combo);
+}
+
 const tolvar_test::LayoutCheckOptions Options{FreeTextList};
+
+// The main window's rules: program lists are measured too, over names of full length.
+tolvar_test::LayoutCheckOptions WindowOptions(bool fullHd) {
+    tolvar_test::LayoutCheckOptions options;
+    options.freeTextList = PortList;
+    options.smallestPointSize = 8;
+    options.tabsWhole = true;
+    options.everyControlInView = true;
+    options.noScrollBars = fullHd;
+    return options;
+}
 
 QString Report(const QStringList& faults) {
     return faults.join(QLatin1Char('\n'));
@@ -38,47 +57,69 @@ QString Report(const QStringList& faults) {
 // The shown window with the part clipboard built, as the editor tests have it.
 using LayoutFit = EditorFixture;
 
-TEST_F(LayoutFit, MainWindowOnEveryPage) {
-    TForm1& f = MakeForm();
-    f.show();
-    f.FormActivate();
+// Every program takes a name and category of full length.
+void NameEveryProgramInFull() {
+    for (int i = 0; i < InstrumentSounds; ++i) {
+        Sounds[i].SetName("Fat Analog Brass");
+        Sounds[i].SetCategory("Bass");
+    }
+    for (int i = 0; i < InstrumentDrumMaps; ++i) DrumMaps[i].SetName("Fat Analog Brass");
+}
+
+// Each page of the window in turn: its render kept under prefix, the faults of it and of every
+// page inside it.
+QStringList FaultsOnEveryPage(TForm1& f, const QString& prefix,
+                              const tolvar_test::LayoutCheckOptions& options) {
     auto* pages = ::Named<QTabWidget>(f, "ProgramPage");
-    const char* names[] = {"main-window-sounds.png", "main-window-multis.png",
-                           "main-window-drums.png"};
+    const char* names[] = {"sounds", "multis", "drums"};
     QStringList faults;
     for (int page = 0; page < pages->count(); ++page) {
         pages->setCurrentIndex(page);
         f.FormActivate();
         QApplication::processEvents();
-        SaveRender(&f, QString::fromLatin1(names[page]));
-        faults << tolvar_test::FindLayoutFaultsOnEveryPage(&f, Options);
+        SaveRender(&f, prefix + QString::fromLatin1(names[page]) + QStringLiteral(".png"));
+        faults << tolvar_test::FindLayoutFaultsOnEveryPage(&f, options);
     }
     faults.removeDuplicates();
+    return faults;
+}
+
+TEST_F(LayoutFit, MainWindowOnEveryPage) {
+    NameEveryProgramInFull();
+    TForm1& f = MakeForm();
+    f.show();
+    f.FormActivate();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return f.size() == QSize(1368, 736); }));
+    const QStringList faults =
+        FaultsOnEveryPage(f, QStringLiteral("main-window-"), WindowOptions(false));
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << Report(faults).toStdString();
 }
 
-// Made as small as it goes, the window scrolls; what it shows still fits. The sound and drum
-// pages' own faults are listed by the test above.
-TEST_F(LayoutFit, MainWindowAtItsSmallestSize) {
+// Maximised on a full-HD screen, every page shows whole: no scroll bar anywhere.
+TEST_F(LayoutFit, MainWindowMaximisedOnFullHd) {
+    ASSERT_EQ(QApplication::primaryScreen()->availableGeometry().size(), QSize(1920, 1080));
+    NameEveryProgramInFull();
     TForm1& f = MakeForm();
+    f.showMaximized();
+    f.FormActivate();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return f.width() > 1900 && f.height() > 1000; }));
+    const QStringList faults =
+        FaultsOnEveryPage(f, QStringLiteral("full-hd-"), WindowOptions(true));
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << Report(faults).toStdString();
+}
+
+// Made as small as it goes, the window scrolls; what it shows still fits and every control
+// can be scrolled into view.
+TEST_F(LayoutFit, MainWindowAtItsSmallestSize) {
+    NameEveryProgramInFull();
+    TForm1& f = MakeForm();
+    ASSERT_EQ(f.minimumSize(), QSize(1280, 680));
     f.resize(f.minimumSize());
     f.show();
     f.FormActivate();
     ASSERT_TRUE(ProcessEventsUntil([&] { return f.size() == f.minimumSize(); }));
-    auto* pages = ::Named<QTabWidget>(f, "ProgramPage");
-    QStringList faults;
-    for (int page = 0; page < pages->count(); ++page) {
-        pages->setCurrentIndex(page);
-        f.FormActivate();
-        QApplication::processEvents();
-        faults << tolvar_test::FindLayoutFaultsOnEveryPage(&f, Options);
-    }
-    SaveRender(&f, QStringLiteral("main-window-smallest.png"));
-    faults.removeDuplicates();
-    faults.removeIf([](const QString& fault) {
-        return fault.contains(QLatin1String("/TabSound/")) ||
-               fault.contains(QLatin1String("/TabDrums/"));
-    });
+    const QStringList faults =
+        FaultsOnEveryPage(f, QStringLiteral("main-window-smallest-"), WindowOptions(false));
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << Report(faults).toStdString();
 }
 

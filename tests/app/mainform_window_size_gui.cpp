@@ -1,5 +1,6 @@
-// The main window's size: it opens at 1368 x 736, can be made as small as a laptop screen
-// (the content then scrolls) and gives a larger window's room to the pages and the list.
+// The main window's size: it opens at 1368 x 736 where the screen has room for it, can be made
+// as small as a laptop screen (the content then scrolls) and gives a larger window's room to
+// the pages and the list.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -69,6 +70,43 @@ TEST_F(MainWindowSize, OpensAtItsSizeWithNothingToScroll) {
     }
 }
 
+// The window opens at its size where the screen has room for it and its frame, smaller where
+// it has not, and never smaller than a laptop screen's room.
+TEST_F(MainWindowSize, InitialSizeFollowsTheScreensRoom) {
+    struct Case {
+        const char* screen;
+        QSize available;
+    };
+    const Case cases[] = {{"full HD", QSize(1920, 1080)},
+                          {"1366 x 768 less a 32 px panel", QSize(1366, 736)},
+                          {"as small as a laptop's room", QSize(1280, 680)}};
+    for (const Case& c : cases) {
+        const QSize size = TForm1::InitialWindowSize(c.available);
+        EXPECT_LE(size.width(), InitialSize.width()) << c.screen;
+        EXPECT_LE(size.height(), InitialSize.height()) << c.screen;
+        EXPECT_GE(size.width(), LaptopSize.width()) << c.screen;
+        EXPECT_GE(size.height(), LaptopSize.height()) << c.screen;
+        // With a frame of at least a pixel a side, the window fits where it can.
+        if (c.available.width() > InitialSize.width() + 8) {
+            EXPECT_EQ(size, InitialSize) << c.screen;
+        } else if (c.available.width() > LaptopSize.width()) {
+            EXPECT_LT(size.width(), c.available.width()) << c.screen;
+        }
+        if (c.available.height() > LaptopSize.height()) {
+            EXPECT_LT(size.height(), c.available.height()) << c.screen;
+        }
+    }
+}
+
+// On a 1366 x 768 screen the window opens without a scroll bar of its own.
+TEST_F(MainWindowSize, SmallScreenOpensWithNothingToScroll) {
+    TForm1& f = MakeForm();
+    ShowAt(f, TForm1::InitialWindowSize(QSize(1366, 736)));
+    auto* scroll = Named<QScrollArea>(f, "FormScroll");
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+}
+
 TEST_F(MainWindowSize, LaptopScreenSizeScrollsWhatDoesNotFit) {
     TForm1& f = MakeForm();
     EXPECT_LE(f.minimumSize().width(), LaptopSize.width());
@@ -80,8 +118,11 @@ TEST_F(MainWindowSize, LaptopScreenSizeScrollsWhatDoesNotFit) {
     ASSERT_TRUE(scroll->horizontalScrollBar()->isVisible());
     auto* globals = Named<QGroupBox>(f, "GroupBox1");
     EXPECT_LT(ShownPart(globals, scroll).width(), globals->width());
-    // Between the program list's column and the file buttons.
-    Wheel(scroll->widget(), QPoint(240, 10), 20, Qt::Horizontal);
+    // Below the transfer buttons, above the pages.
+    auto* below = Named<QWidget>(f, "BtnSetEditBuffer");
+    const int pagesTop = Named<QWidget>(f, "ProgramPage")->y();
+    Wheel(scroll->widget(), QPoint(below->x() + 4, (below->geometry().bottom() + pagesTop) / 2), 20,
+          Qt::Horizontal);
     EXPECT_EQ(ShownPart(globals, scroll).width(), globals->width());
 
     // The multi page is lower than its strips: it scrolls down to the last one.
@@ -116,6 +157,32 @@ TEST_F(MainWindowSize, LargerWindowGivesTheRoomToPagesAndList) {
         auto* w = Named<QWidget>(f, name);
         EXPECT_GT(w->y(), list->geometry().bottom()) << name;
         EXPECT_LE(w->geometry().bottom(), f.height()) << name;
+    }
+}
+
+// Each page grows with the window beyond what it needs (at the initial size the sound and
+// drum map pages need more and scroll): the sound page's groups, the multi strips' and the drum
+// lines' program lists take the room a larger window gives.
+TEST_F(MainWindowSize, PagesGrowWithTheWindow) {
+    struct Case {
+        int page;
+        const char* frame;  // holds the control that grows; none: the control is the page's
+        const char* control;
+    };
+    const Case cases[] = {{PageSounds, nullptr, "gbEnvelope4"},
+                          {PageMultis, "FrameMultiChnStrip1", "cbProgram"},
+                          {PageDrums, "FrameDrumLine32", "cbProgram"}};
+    TForm1& f = MakeForm();
+    auto* pages = Named<QTabWidget>(f, "ProgramPage");
+    for (const Case& c : cases) {
+        ShowAt(f, QSize(1916, 1040));
+        pages->setCurrentIndex(c.page);
+        QApplication::processEvents();
+        QWidget* in = c.frame ? Named<QWidget>(f, c.frame) : &f;
+        auto* control = Named<QWidget>(*in, c.control);
+        const int before = control->width();
+        ShowAt(f, QSize(2400, 1300));
+        EXPECT_GT(control->width(), before + 100) << c.control;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStyle>
@@ -242,7 +243,13 @@ TEST(ShellProgram, StartsShowsTheMainWindowAndExitsCleanlyOffscreen) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QProcessEnvironment env = EditorEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    // A full-HD screen: the window opens at its own size where the screen has room for it.
+    QFile screens(dir.filePath(QStringLiteral("screens.json")));
+    ASSERT_TRUE(screens.open(QIODevice::WriteOnly));
+    screens.write(R"({"screens": [{"name": "Offscreen", "x": 0, "y": 0, "width": 1920,
+        "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    screens.close();
+    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName());
     ExpectCleanRun(RunEditorProgram(TOLVAR_EDITOR_PATH, {}, env, dir.path()));
 }
 

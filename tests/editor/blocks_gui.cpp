@@ -405,9 +405,12 @@ TEST_F(Blocks, ShownPagesFillThePageControl) {
     FxHost host(tolvar_editor::SoundFx1, "pcFX1");
     QWidget reference;
     auto* plain = new QTabWidget(&reference);
-    plain->setGeometry(host.pages->geometry());
     for (int t = 0; t < host.pages->count(); ++t) plain->addTab(new QWidget, TypeNames[t]);
     host.root.show();
+    // The same place and tabs as the page control has in its laid-out group.
+    plain->setGeometry(host.pages->geometry());
+    plain->tabBar()->setStyleSheet(host.pages->tabBar()->styleSheet());
+    plain->setUsesScrollButtons(false);
     reference.show();
     for (int t = 0; t < host.pages->count(); ++t) {
         host.pages->setCurrentIndex(t);

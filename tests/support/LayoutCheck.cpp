@@ -6,6 +6,7 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -112,9 +113,41 @@ private:
             auto* c = qobject_cast<QWidget*>(child);
             if (!c || c->isWindow() || c->isHidden()) continue;
             const QWidget* domain = DomainOf(c, root);
-            if (ClippedInDomain(c, c->rect(), domain).isEmpty()) continue;  // out of view
+            if (ClippedInDomain(c, c->rect(), domain).isEmpty()) {
+                // A scroll area's own bars and corner come and go with the room it has; a
+                // frame without a layout may place a control beyond its edge on purpose.
+                if (options.everyControlInView && !IsScrollAreaPart(c) && w->layout())
+                    Fault(c, QStringLiteral("out of view: its parents clip it away"));
+                continue;
+            }
+            CheckType(c);
+            CheckScrollBars(c);
             if (Visit(c)) Walk(c);
         }
+    }
+
+    static bool IsScrollAreaPart(const QWidget* w) {
+        const QWidget* parent = w->parentWidget();
+        return parent && parent->objectName().startsWith(QLatin1String("qt_scrollarea_"));
+    }
+
+    void CheckType(const QWidget* w) {
+        if (options.smallestPointSize <= 0) return;
+        const qreal points = w->font().pointSizeF();
+        if (points > 0 && points < options.smallestPointSize)
+            Fault(w, QStringLiteral("type of %1 pt, below %2 pt")
+                         .arg(points)
+                         .arg(options.smallestPointSize));
+    }
+
+    void CheckScrollBars(const QWidget* w) {
+        if (!options.noScrollBars) return;
+        auto* area = qobject_cast<const QAbstractScrollArea*>(w);
+        if (!area || qobject_cast<const QAbstractItemView*>(w)) return;
+        if (area->horizontalScrollBar()->isVisible())
+            Fault(w, QStringLiteral("shows a horizontal scroll bar"));
+        if (area->verticalScrollBar()->isVisible())
+            Fault(w, QStringLiteral("shows a vertical scroll bar"));
     }
 
     // Checks one widget; false when its children are its own business.
@@ -370,6 +403,10 @@ private:
                                .arg(bar->tabText(i))
                                .arg(need)
                                .arg(area.width()));
+            if (options.tabsWhole && !bar->rect().contains(bar->tabRect(i)))
+                Fault(bar, QStringLiteral("tab \"%1\" lies beyond the bar's end: the bar "
+                                          "needs scroll arrows")
+                               .arg(bar->tabText(i)));
             // With scroll arrows a tab may be scrolled out of view; without, it must fit.
             if (!bar->usesScrollButtons())
                 CheckShown(bar, opt.rect, QStringLiteral("tab \"%1\"").arg(bar->tabText(i)));
@@ -489,6 +526,9 @@ QStringList FindLayoutFaultsOnEveryPage(QWidget* root, const LayoutCheckOptions&
                 const QSignalBlocker block(pages);
                 pages->setCurrentIndex(i);
             }
+            // As the user sees the page: laid out, and scrolled areas sized to their content.
+            for (int pass = 0; pass < 3; ++pass)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             for (const QString& fault : FindLayoutFaults(root, options)) {
                 if (seen.contains(fault)) continue;
                 seen.insert(fault);

@@ -5,11 +5,13 @@
 // the list's field; two visible controls on top of each other.
 //
 // A widget counts as shown when it is visible to the root and not clipped away entirely by
-// its parents (controls placed beyond their frame on purpose are out of view). Content of a
-// scrolled area is judged as if scrolled into view.
+// its parents (controls placed beyond their frame on purpose are out of view, unless the
+// options say that is a fault). Content of a scrolled area is judged as if scrolled into view.
+// The options add rules: a smallest type, tab bars without scroll arrows, no scroll bars.
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <functional>
 
 class QComboBox;
@@ -21,6 +23,15 @@ struct LayoutCheckOptions {
     // Lists whose items are not fixed texts (program names, port names): their items are not
     // measured, only their being on screen.
     std::function<bool(const QComboBox*)> freeTextList;
+    // Type smaller than this many points is a fault (0: any size).
+    qreal smallestPointSize = 0;
+    // A tab bar too narrow for its tabs (one that needs scroll arrows) is a fault.
+    bool tabsWhole = false;
+    // A scrolled area that shows a scroll bar is a fault (item views' own bars are not).
+    bool noScrollBars = false;
+    // A control of a laid-out widget that its parents clip away entirely, so nothing scrolls it
+    // into view, is a fault (else it counts as placed out of view on purpose).
+    bool everyControlInView = false;
 };
 
 // One line per fault, naming the widget by its chain of object names.

@@ -133,62 +133,6 @@ TEST(ContentWidthShared, WidthsFollowTheFontAndTheTexts) {
 
 namespace {
 
-// The type steps down in half points to the largest size at which the texts fit, and the
-// group is laid out last at that size, however the sizes are tried.
-struct ShrinkCase {
-    const char* name;
-    const char* what;
-    double start;
-    double smallest;
-    double fitsFrom;  // the texts fit at this size and below
-    double chosen;
-};
-
-const ShrinkCase ShrinkCases[] = {
-    {"FitsAtStart", "fits at the start", 9, 7, 12, 9},
-    {"FitsOneStepDown", "fits one step down", 9, 7, 8.5, 8.5},
-    {"FitsInTheMiddle", "fits in the middle", 9, 7, 8, 8},
-    {"FitsOnlyAtSmallest", "fits only at the smallest", 9, 7, 7, 7},
-    {"NeverFits", "never fits: the smallest", 9, 7, 6, 7},
-    {"StartBelowSmallest", "a start below the smallest is kept", 6.5, 7, 6, 6.5},
-    {"StartAtSmallest", "start at the smallest", 7, 7, 6, 7},
-    {"LongRange", "long range", 14, 7, 10.5, 10.5},
-};
-
-class ShrinkType : public testing::TestWithParam<ShrinkCase> {};
-
-TEST_P(ShrinkType, ChoosesTheLargestSizeThatFitsAndLaysOutLastAtIt) {
-    const ShrinkCase& c = GetParam();
-    QWidget group;
-    auto* label = new QLabel(QStringLiteral("Text"), &group);
-    QFont font = group.font();
-    font.setPointSizeF(c.start);
-    group.setFont(font);
-    std::vector<double> tried;
-    tolvar_ui::ShrinkTypeToFit(
-        {&group},
-        [&] {
-            tried.push_back(group.font().pointSizeF());
-            return group.font().pointSizeF() <= c.fitsFrom;
-        },
-        c.smallest);
-    EXPECT_DOUBLE_EQ(group.font().pointSizeF(), c.chosen) << c.what;
-    EXPECT_DOUBLE_EQ(label->font().pointSizeF(), c.chosen) << c.what;
-    if (c.start >= c.smallest) {
-        ASSERT_FALSE(tried.empty()) << c.what;
-        EXPECT_DOUBLE_EQ(tried.back(), c.chosen) << c.what;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Sizes, ShrinkType, testing::ValuesIn(ShrinkCases),
-                         [](const testing::TestParamInfo<ShrinkCase>& info) {
-                             return std::string(info.param.name);
-                         });
-
-}  // namespace
-
-namespace {
-
 // The widest text is found without measuring every text, yet it is the widest as measuring
 // every text finds it: in several fonts and for both extents, over texts that kern, that form
 // ligatures, that hold tabs or characters outside Latin-1, and over number-like tables as the
