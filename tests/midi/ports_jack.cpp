@@ -2,6 +2,8 @@
 // requests and dumps between the program's ports and a peer client playing the instrument.
 #include <RtMidi.h>
 #include <gtest/gtest.h>
+#include <jack/jack.h>
+#include <jack/midiport.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -87,26 +90,65 @@ bool AlsaSequencerMissing() {
     return !std::filesystem::exists("/dev/snd/seq");
 }
 
-// The instrument: one JACK client with a virtual input, one with a virtual output.
+// The instrument: one JACK client of its own with an input and an output port. It is written on
+// JACK directly, not on the MIDI library: the library's JACK input unregisters its port while
+// the client's process thread may still read it, which now and then crashes the process that
+// closes it.
 class Instrument {
 public:
-    Instrument()
-        : in(RtMidi::UNIX_JACK, "tolvar-instrument-in", 1000),
-          out(RtMidi::UNIX_JACK, "tolvar-instrument-out") {
-        in.ignoreTypes(false, true, true);
-        in.setCallback(&Instrument::OnMessage, this);
-        in.openVirtualPort("instrument-in");
-        out.openVirtualPort("instrument-out");
+    Instrument() {
+        client = jack_client_open("tolvar-instrument", JackNoStartServer, nullptr);
+        if (client == nullptr) return;
+        in =
+            jack_port_register(client, "instrument-in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+        out = jack_port_register(client, "instrument-out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput,
+                                 0);
+        jack_set_process_callback(client, &Instrument::Process, this);
+        jack_activate(client);
     }
-    void send(const MidiMsg& msg) { out.sendMessage(&msg); }
+    ~Instrument() {
+        if (client == nullptr) return;
+        // The process thread stops before the ports and the client go.
+        jack_deactivate(client);
+        jack_client_close(client);
+    }
+    Instrument(const Instrument&) = delete;
+    Instrument& operator=(const Instrument&) = delete;
+
+    // Leaves in a later process cycle, one message per cycle.
+    void send(const MidiMsg& msg) {
+        std::lock_guard<std::mutex> lock(outMutex);
+        outgoing.push_back(msg);
+    }
     Inbox inbox;
 
 private:
-    static void OnMessage(double, std::vector<unsigned char>* msg, void* self) {
-        static_cast<Instrument*>(self)->inbox.add(*msg);
+    // JACK's process thread.
+    static int Process(jack_nframes_t frames, void* self) {
+        auto* instrument = static_cast<Instrument*>(self);
+        void* inBuffer = jack_port_get_buffer(instrument->in, frames);
+        const jack_nframes_t count = jack_midi_get_event_count(inBuffer);
+        for (jack_nframes_t i = 0; i < count; ++i) {
+            jack_midi_event_t event;
+            if (jack_midi_event_get(&event, inBuffer, i) == 0)
+                instrument->inbox.add(MidiMsg(event.buffer, event.buffer + event.size));
+        }
+        void* outBuffer = jack_port_get_buffer(instrument->out, frames);
+        jack_midi_clear_buffer(outBuffer);
+        std::unique_lock<std::mutex> lock(instrument->outMutex, std::try_to_lock);
+        if (lock.owns_lock() && !instrument->outgoing.empty()) {
+            const MidiMsg& next = instrument->outgoing.front();
+            if (jack_midi_event_write(outBuffer, 0, next.data(), next.size()) == 0)
+                instrument->outgoing.pop_front();
+        }
+        return 0;
     }
-    RtMidiIn in;
-    RtMidiOut out;
+
+    jack_client_t* client = nullptr;
+    jack_port_t* in = nullptr;
+    jack_port_t* out = nullptr;
+    std::mutex outMutex;
+    std::deque<MidiMsg> outgoing;
 };
 
 class JackPortsTest : public ::testing::Test {
