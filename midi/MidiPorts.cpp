@@ -344,13 +344,10 @@ protected:
             if (systemGone())
                 Release();
             else
-                DestroyLibrary();
+                library.reset();
             watch.reset();
         });
     }
-
-    // On the MIDI thread: destroys the library object of a live server.
-    virtual void DestroyLibrary() { library.reset(); }
 
     // The server is gone: the library object goes to the late disposal, and the watch's
     // client with it, before new objects reach a server again.
@@ -640,16 +637,11 @@ bool FinishMidiPortSetUp() {
     if (!job) return false;
     std::unique_lock<std::mutex> lock(job->mutex);
     job->finished.wait(lock, [&] { return job->done; });
-    if (job->cancelled) return false;
     midiIn = std::move(job->result.in);
     midiOut = std::move(job->result.out);
     lock.unlock();
     setUp.reset();
     return true;
-}
-
-bool MidiPortSetUpUnderWay() {
-    return setUp != nullptr;
 }
 
 void LeaveMidiPortsBehind() {

@@ -39,9 +39,8 @@ void CreateMidiPorts(const std::string& apiName = std::string());
 void StartMidiPortSetUp(std::function<void()> onReady);
 
 // UI thread: waits for a set-up under way and puts its port objects in place. Returns false
-// when there was none to finish, or it was given up.
+// when there was none to finish (also when it was given up).
 bool FinishMidiPortSetUp();
-bool MidiPortSetUpUnderWay();
 
 // The MIDI system does not answer: midiIn and midiOut, and a set-up under way, stay with the
 // calls that hang (they go once those return, if ever), the MIDI thread is left behind, and
