@@ -32,7 +32,6 @@
 #include "editor/MultiChnStrip.h"
 #include "editor/MultiDrumPages.h"
 #include "editor/SoundPage.h"
-#include "midi/MidiPorts.h"
 #include "midi/Transfers.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
@@ -58,22 +57,6 @@ constexpr int ListMinimumHeight = 120;
 
 constexpr int ColumnCategory = 2;
 constexpr int CategoryWidth = 40;
-
-// Lists the ports of one port object; a port whose name can't be read is left out, and each
-// item keeps the number of the port it names.
-template <class Port>
-void FillPortList(QComboBox* list, Port* port) {
-    list->clear();
-    if (!port) return;
-    const MidiPortListing listing = PortListing(*port);
-    for (const MidiPortListing::Entry& entry : listing.ports) {
-        if (entry.error.empty())
-            list->addItem(QString::fromStdString(entry.name), QVariant(int(entry.number)));
-        else
-            std::cerr << "\n" << entry.error << "\n\n";
-        list->setCurrentIndex(0);
-    }
-}
 
 QTreeWidgetItem* MakeRow(const std::string& label, RavadEElement* program, const char* name,
                          const char* category) {
@@ -198,7 +181,6 @@ TForm1::TForm1(QWidget* owner)
             });
 
     SetUpTransfers();
-    FillPortLists();
     WireHandlers();
     WireLibrarian();
     SetUpPages();
@@ -257,11 +239,6 @@ QSize TForm1::InitialWindowSize(const QSize& available) {
     return QSize(InitialWidth, InitialHeight)
         .boundedTo(room)
         .expandedTo(QSize(SmallestWidth, SmallestHeight));
-}
-
-void TForm1::FillPortLists() {
-    FillPortList(ui->cbMidiIn, midiIn.get());
-    FillPortList(ui->cbMidiOut, midiOut.get());
 }
 
 void TForm1::WireHandlers() {

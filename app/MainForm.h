@@ -100,8 +100,6 @@ public:
     int PageBankTab(int page) const;
 
     void BtnAboutClick(QObject* Sender);
-    // Fills the port lists from the port objects' listing.
-    void FillPortLists();
 
     // ---- What the receive shows: the window registers itself with the receive path
     RavadEElement& ReceivedEditBuffer(int type) override;

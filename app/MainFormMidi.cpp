@@ -51,7 +51,6 @@ void TForm1::SetUpTransfers() {
     };
     hooks.collectGlobals = [this] { ControlsToGlobals(); };
     hooks.refresh = [this] { FormActivate(); };
-    hooks.fillPortLists = [this] { FillPortLists(); };
     transfers->SetControls(controls, std::move(hooks));
 }
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -13,8 +14,7 @@
 #include "app/MainForm.h"
 #include "app/Splash.h"
 #include "editor/PartClipboard.h"
-#include "midi/MidiPorts.h"
-#include "midi/MidiThread.h"
+#include "midi/ProgramMidi.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
@@ -22,6 +22,13 @@
 #include "ui/ExceptionReport.h"
 #include "ui/VisualStyle.h"
 #include "ui/WheelGuard.h"
+
+namespace {
+
+// How long the exit waits for the MIDI engine to let the library go.
+constexpr std::chrono::milliseconds MidiExitWait{1000};
+
+}  // namespace
 
 void SetUpProcess() {
     // By default SIGXFSZ ends the process, unsaved edits and all; ignored, the write returns
@@ -37,9 +44,7 @@ void ConstructProgramObjects() {
     ConstructPartClipboard();
     // The MIDI system can take tens of milliseconds to answer; the window does not wait for
     // it, and its port lists fill once the ports are known.
-    StartMidiPortSetUp([] {
-        if (Form1) Form1->FillPortLists();
-    });
+    ConstructMidiConnection();
     InitGlobalParams();
     ConstructGlobalData();
     ConstructValueNameTables();
@@ -48,7 +53,7 @@ void ConstructProgramObjects() {
 void DestroyProgramObjects() {
     DestroyValueNameTables();
     DestroyGlobalData();
-    DestroyMidiPorts();
+    DestroyMidiConnection();
     DestroyPartClipboard();
 }
 
@@ -131,16 +136,16 @@ int RunApplication(int argc, char** argv) {
     } catch (...) {
         tolvar_ui::ShowUnknownException();
     }
+    // Before anything goes: a MIDI engine inside a library call that hangs (a stopped server)
+    // would run on under the exit handlers, and the library's own may wait for it.
+    if (!ShutDownMidi(MidiExitWait)) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     // The tables, the memory image and the port objects here; the main window, which uses
     // none of them, last.
     DestroyProgramObjects();
     mainWindow.reset();
     Form1 = nullptr;
-    // A MIDI library call that hangs (a stopped server) keeps its thread inside the library;
-    // the exit handlers would run under it, and the library's own may wait for it.
-    if (MidiThread::AnyLeftBehindBusy()) {
-        std::fflush(nullptr);
-        std::_Exit(0);
-    }
     return 0;
 }

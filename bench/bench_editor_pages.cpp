@@ -16,7 +16,6 @@
 
 #include "app/MainForm.h"
 #include "editor/PartClipboard.h"
-#include "midi/MidiPorts.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
@@ -161,8 +160,6 @@ BENCHMARK(BM_FirstSwitchAndPaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    midiIn = std::make_unique<NoMidiInPort>();
-    midiOut = std::make_unique<NoMidiOutPort>();
     ConstructPartClipboard();
     InitGlobalParams();
     ConstructGlobalData();

@@ -27,11 +27,13 @@
 #include "app/MainForm.h"
 #include "app/ProgramList.h"
 #include "midi/MidiInCallback.h"
-#include "midi/MidiPorts.h"
+#include "midi/ProgramMidi.h"
+#include "midi/ThreadedMidiEngine.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/MidiEngineDouble.h"
 #include "tests/support/Named.h"
 #include "tests/support/SimProcess.h"
 #include "tests/support/SysExDumps.h"
@@ -39,19 +41,14 @@
 
 namespace {
 
-// An input port whose own thread hands queued messages to the installed callback, as the
-// library's input thread does.
+// An open input port whose own thread hands queued messages to the installed callback, as a
+// MIDI system's input thread does.
 class FloodIn : public MidiInPort {
 public:
     ~FloodIn() override { Join(); }
-    unsigned getPortCount() override { return 1; }
-    std::string getPortName(unsigned) override { return "Flood In"; }
-    void openPort(unsigned, const std::string&) override { open = true; }
-    void closePort() override { open = false; }
-    bool isPortOpen() const override { return open; }
+    bool isPortOpen() const override { return true; }
     void setCallback(Callback cb) override { callback = std::move(cb); }
     void cancelCallback() override { callback = nullptr; }
-    void ignoreTypes(bool, bool, bool) override {}
 
     // Delivers every message back to back from a thread of its own.
     void Flood(const std::vector<MidiMsg>* messages) {
@@ -76,24 +73,20 @@ public:
     }
 
 private:
-    bool open = false;
     Callback callback;
     std::thread worker;
 };
 
+// An open output port that delivers every message at once.
 class NullOut : public MidiOutPort {
 public:
-    unsigned getPortCount() override { return 1; }
-    std::string getPortName(unsigned) override { return "Null Out"; }
-    void openPort(unsigned, const std::string&) override { open = true; }
-    void closePort() override { open = false; }
-    bool isPortOpen() const override { return open; }
+    bool isPortOpen() const override { return true; }
+    std::uint64_t deliveredThrough() const override { return lastTicket(); }
+    std::string failureIn(std::uint64_t, std::uint64_t) const override { return std::string(); }
+    bool stalled() const override { return false; }
 
 protected:
-    void send(const MidiMsg&) override {}
-
-private:
-    bool open = false;
+    void send(const MidiMsg&, std::uint64_t) override {}
 };
 
 // Printable bytes, so names and categories read as the instrument would send them.
@@ -161,7 +154,9 @@ struct FloodSession {
         form = std::make_unique<TForm1>();
         form->show();
         form->FormActivate();
-        Named<QPushButton>(*form, "BtnConnect")->click();
+        // The ports are open: what Connect does once they are.
+        InstallMidiInCallback();
+        form->UpdateControlStates();
         QCoreApplication::processEvents();
     }
     ~FloodSession() {
@@ -315,7 +310,7 @@ struct JackSession {
             error = "simulator did not start (JACK server running?): " + sim.Error();
             return false;
         }
-        CreateMidiPorts("jack");
+        ConstructMidiConnection("jack");
         form = std::make_unique<TForm1>();
         form->show();
         form->FormActivate();
@@ -338,7 +333,8 @@ struct JackSession {
     ~JackSession() {
         if (form) Named<QPushButton>(*form, "BtnDisconnect")->click();
         form.reset();
-        DestroyMidiPorts();
+        ShutDownMidi(std::chrono::milliseconds(2000));
+        DestroyMidiConnection();
         ResetMidiInState();
     }
 };

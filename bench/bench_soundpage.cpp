@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "app/MainForm.h"
-#include "midi/MidiPorts.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
@@ -23,8 +22,6 @@ MidiMsg Sound(int seed) {
 
 struct Page {
     Page() {
-        midiIn = std::make_unique<NoMidiInPort>();
-        midiOut = std::make_unique<NoMidiOutPort>();
         ConstructGlobalData();
         InitValueNameTables();
         form = std::make_unique<TForm1>();

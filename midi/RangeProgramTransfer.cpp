@@ -247,8 +247,11 @@ void TFormRangeTransfer::RunSend(int m) {
     ui->ProgressBar1->setRange(0, m);
     const tolvar_midi::RangeSteps steps(Kind, false, ui->cbSrcFirst->currentIndex(),
                                         ui->cbDestFirst->currentIndex(), m);
+    const std::uint64_t first = midiOut ? midiOut->lastTicket() + 1 : 1;
     steps.Run([this](int progress) { ui->ProgressBar1->setValue(progress); }, PauseUiThread,
               QueryInterval);
+    // Done only once the instrument has it all.
+    tolvar_midi::AwaitDelivered(first);
 }
 
 void TFormRangeTransfer::BitBtnCancelClick() {

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "midi/BulkReceiveState.h"
+#include "midi/MidiConnection.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "ui/ProgramPages.h"
@@ -15,6 +16,23 @@ void DefaultPauseUiThread(int milliseconds) {
 PauseHook PauseUiThread = DefaultPauseUiThread;
 
 namespace tolvar_midi {
+
+void AwaitDelivered(std::uint64_t first) {
+    if (!midiOut) return;
+    const std::uint64_t last = midiOut->lastTicket();
+    if (last < first) return;
+    const auto deadline = std::chrono::steady_clock::now() + AnswerTime;
+    for (;;) {
+        if (!midiOut->failureIn(first, last).empty()) throw MidiNotAnswering();
+        if (midiOut->deliveredThrough() >= last) return;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            if (midiConnection && midiConnection->HasEngine())
+                midiConnection->Engine().DiscardPending();
+            throw MidiNotAnswering();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
 
 void SendProgram(int type, int pcSlot, int instrumentSlot) {
     const auto number = static_cast<unsigned char>(instrumentSlot % 100);

@@ -3,6 +3,7 @@
 // (send) per step, with a pause after each, so the instrument keeps up. No widgets: the dialog
 // that runs it shows the progress.
 
+#include <cstdint>
 #include <functional>
 
 #include "model/GlobalData.h"
@@ -23,6 +24,10 @@ inline constexpr int PcSlots[3] = {SoundCount, MultiCount, DrumMapCount};
 void SendProgram(int type, int pcSlot, int instrumentSlot);
 // Asks the instrument for the dump of its slot instrumentSlot of a program type.
 void RequestProgram(int type, int instrumentSlot);
+// Waits, as the steps' pauses do, until the messages sent from ticket first on were delivered.
+// Throws MidiNotAnswering when they were not within the answer time (they are discarded then,
+// never sent later) or one was refused.
+void AwaitDelivered(std::uint64_t first);
 
 class RangeSteps {
 public:

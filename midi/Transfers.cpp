@@ -17,9 +17,8 @@
 #include <utility>
 
 #include "midi/BulkReceiveState.h"
+#include "midi/MidiConnection.h"
 #include "midi/MidiInCallback.h"
-#include "midi/MidiPorts.h"
-#include "midi/MidiThread.h"
 #include "midi/RangeProgramTransfer.h"
 #include "midi/RangeSteps.h"
 #include "midi/ReceiveWatch.h"
@@ -38,81 +37,11 @@ constexpr int GetAllDumps =
     BulkReceiveState::ItemCount;  // 1 global, 300 sounds, 100 multis, 20 drum maps
 constexpr int SetAllSteps = 420;  // the programs; the global dump follows at the end
 
-// How often a connected window asks whether the MIDI system is still there.
-constexpr int MidiSystemCheckMs = 500;
-
-bool MidiSystemGone() {
-    return (midiIn && midiIn->systemGone()) || (midiOut && midiOut->systemGone());
+// A transfer that stops says so in its own words.
+QString TransferError(const QString& error) {
+    return error == QLatin1String(NotAnsweringText) ? QString::fromLatin1(TransferStoppedText)
+                                                    : error;
 }
-
-// The port the selected item names: its number when the lists were filled, and its name.
-struct ChosenPort {
-    int number = -1;  // -1: nothing selected
-    std::string name;
-};
-
-ChosenPort SelectedPort(const QComboBox* list) {
-    ChosenPort chosen;
-    if (list->currentIndex() < 0) return chosen;
-    bool ok = false;
-    const int port = list->currentData().toInt(&ok);
-    chosen.number = ok ? port : list->currentIndex();
-    chosen.name = list->currentText().toStdString();
-    return chosen;
-}
-
-QString NotAvailableText(const char* side, const QString& name) {
-    return QStringLiteral("The MIDI %1 port \"%2\" is not available.")
-        .arg(QLatin1String(side), name);
-}
-
-template <class Port>
-bool PortHasName(Port& port, unsigned number, const std::string& name) {
-    try {
-        return port.getPortName(number) == name;
-    } catch (const MidiPortError&) {
-        return false;
-    }
-}
-
-// Where the named port is now: the system's list may have changed since ours was filled.
-// -1 when it is gone.
-template <class Port>
-int FindPort(Port& port, const ChosenPort& chosen) {
-    const unsigned count = port.getPortCount();
-    if (static_cast<unsigned>(chosen.number) < count &&
-        PortHasName(port, static_cast<unsigned>(chosen.number), chosen.name))
-        return chosen.number;
-    for (unsigned i = 0; i < count; ++i)
-        if (PortHasName(port, i, chosen.name)) return static_cast<int>(i);
-    return -1;
-}
-
-// Where the port calls run (the MIDI thread or not): opens the chosen port and returns what
-// went wrong, empty when it opened.
-template <class Port>
-QString OpenChosenPort(Port& port, const ChosenPort& chosen, const char* portName, const char* side,
-                       const char* openFailed) {
-    try {
-        const int number = FindPort(port, chosen);
-        if (number < 0) return NotAvailableText(side, QString::fromStdString(chosen.name));
-        port.openPort(static_cast<unsigned>(number), portName);
-        if (!port.isPortOpen()) return QString::fromLatin1(openFailed);
-    } catch (const MidiPortError& e) {
-        return QString::fromStdString(MidiErrorText(openFailed, e.getMessage()));
-    }
-    return QString();
-}
-
-// The objects' calls may hang as long as the MIDI system does (or objects not yet built will
-// be the library's).
-bool PortCallsMayBlock() {
-    return !midiIn || !midiOut || midiIn->callsMayBlock() || midiOut->callsMayBlock();
-}
-
-constexpr const char* NoPortsFoundText =
-    "No MIDI ports were found. Start a JACK server or load the ALSA sequencer, then press "
-    "Connect again.";
 
 // A note-on on channel 1, packed status first.
 void NoteOn(int note, int velocity) {
@@ -147,35 +76,34 @@ void PlayRandomChord(int base, int span, int offset, int pauseBase, int pauseSpa
 
 }  // namespace
 
-Transfers::Transfers(QWidget* window)
-    : window(window), timer(new QTimer(window)), answerTimer(new QTimer(window)) {
+Transfers::Transfers(QWidget* window) : window(window), timer(new QTimer(window)) {
     timer->setObjectName(QStringLiteral("Timer1"));
     timer->stop();
-    answerTimer->setObjectName(QStringLiteral("MidiAnswerTimer"));
-    answerTimer->setSingleShot(true);
-    answerTimer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(answerTimer, &QTimer::timeout, window,
-                     [this] { tolvar_ui::Guarded([this] { PortJobNotAnswered(); }); });
 }
 
 void Transfers::SetControls(const Controls& controls, WindowHooks windowHooks) {
     c = controls;
     hooks = std::move(windowHooks);
+    if (!midiConnection) return;
+    midiConnection->SetControls(window, c.midiIn, c.midiOut, [this] { UpdateControlStates(); });
+    midiConnection->SetOnSystemGone([this] { MidiSystemWentAway(); });
 }
 
 void Transfers::UpdateControlStates() {
     const bool in = midiIn && midiIn->isPortOpen();
     const bool out = midiOut && midiOut->isPortOpen();
     const bool idle = BulkReceiveState::Active == 0 && !sendingAll;
+    const bool connecting = midiConnection && midiConnection->Connecting();
 
     c.connect->setText("Connect");
-    c.connect->setEnabled(!in && !out && !portJob);
-    c.midiIn->setEnabled(!in && !portJob);
-    c.midiOut->setEnabled(!out && !portJob);
+    c.connect->setEnabled(!in && !out && !connecting);
+    c.midiIn->setEnabled(!in && !connecting);
+    c.midiOut->setEnabled(!out && !connecting);
     // The device id is taken at Connect.
-    c.deviceId->setEnabled(!in && !out && !portJob);
+    c.deviceId->setEnabled(!in && !out && !connecting);
     c.disconnect->setText("Disconnect");
-    c.disconnect->setEnabled(in || out);
+    // A Connect under way can be called off.
+    c.disconnect->setEnabled(in || out || connecting);
 
     const QList<QTreeWidgetItem*> selected = c.programList->selectedItems();
     if (selected.size() == 1) {
@@ -212,152 +140,15 @@ void Transfers::UpdateControlStates() {
 }
 
 void Transfers::Connect() {
-    if (portJob) return;
-    if (PortObjectsNeedRenewal() && RenewMidiPorts)
-        RenewPortObjects();
-    else
-        OpenChosenPorts();
-}
-
-void Transfers::RunPortJob(std::function<void()> job, std::function<void()> done,
-                           std::function<void()> discard) {
-    if (!PortCallsMayBlock()) {
-        job();
-        done();
-        return;
-    }
-    const std::uint64_t ticket = ++portJobTicket;
-    portJob = true;
-    UpdateControlStates();
-    answerTimer->start(static_cast<int>(MidiThread::AnswerTime.count()));
-    auto finish = [this, ticket, done = std::move(done), discard = std::move(discard)] {
-        tolvar_ui::Guarded([&] {
-            if (ticket != portJobTicket || !portJob) {
-                // Answered after the window gave up waiting.
-                if (discard) discard();
-                return;
-            }
-            portJob = false;
-            answerTimer->stop();
-            done();
-        });
-    };
-    QPointer<QWidget> target = window;
-    MidiThread::Current()->Post([job = std::move(job), finish = std::move(finish), target] {
-        job();
-        if (target) QMetaObject::invokeMethod(target, finish, Qt::QueuedConnection);
-    });
-}
-
-void Transfers::PortJobNotAnswered() {
-    if (!portJob) return;
-    portJob = false;
-    // The calls under way may never return: they keep their thread and their port objects,
-    // and the next Connect builds new ones.
-    LeaveMidiPortsBehind();
-    UpdateControlStates();
-    tolvar_ui::ShowError(window, QString::fromLatin1(NotAnsweringText));
-}
-
-void Transfers::RenewPortObjects() {
-    // A copy: the hook may replace itself.
-    const std::function<MidiPortObjects()> renew = RenewMidiPorts;
-    // A list emptied by an earlier renewal keeps the port chosen before it.
-    if (c.midiIn->currentIndex() >= 0) chosenInName = c.midiIn->currentText();
-    if (c.midiOut->currentIndex() >= 0) chosenOutName = c.midiOut->currentText();
-    const QString inName = chosenInName;
-    const QString outName = chosenOutName;
-    auto built = std::make_shared<MidiPortObjects>();
-    RunPortJob(
-        [renew, built] {
-            try {
-                *built = renew();
-            } catch (const std::exception&) {
-                // Port objects without ports stand in below.
-            }
-        },
-        [this, built, inName, outName] {
-            DisposeMidiPort(std::move(midiOut));
-            DisposeMidiPort(std::move(midiIn));
-            midiIn = built->in ? std::move(built->in) : std::make_unique<NoMidiInPort>();
-            midiOut = built->out ? std::move(built->out) : std::make_unique<NoMidiOutPort>();
-            if (hooks.fillPortLists) hooks.fillPortLists();
-            // Nothing listed at all: that is what the user is told.
-            if (c.midiIn->count() == 0 && c.midiOut->count() == 0) {
-                OpenChosenPorts();
-                return;
-            }
-            // The ports chosen before stay chosen when the system still offers them; one that
-            // is gone is not silently replaced by another.
-            QStringList missing;
-            const struct {
-                QComboBox* list;
-                QString name;
-                const char* side;
-            } chosen[] = {{c.midiIn, inName, "input"}, {c.midiOut, outName, "output"}};
-            for (const auto& side : chosen) {
-                if (side.name.isEmpty()) continue;
-                const int index = side.list->findText(side.name);
-                side.list->setCurrentIndex(index);
-                if (index < 0) missing << NotAvailableText(side.side, side.name);
-            }
-            if (!missing.isEmpty()) {
-                UpdateControlStates();
-                tolvar_ui::ShowError(window, missing.join(QStringLiteral("\n\n")));
-                return;
-            }
-            OpenChosenPorts();
-        },
-        [built] {
-            DisposeMidiPort(std::move(built->out));
-            DisposeMidiPort(std::move(built->in));
-        });
-}
-
-void Transfers::OpenChosenPorts() {
-    if (c.midiIn->count() == 0 && c.midiOut->count() == 0) {
-        UpdateControlStates();
-        tolvar_ui::ShowMessageBox(window, tolvar_ui::MsgIcon::Information,
-                                  QStringLiteral("Information"),
-                                  QString::fromLatin1(NoPortsFoundText));
-        return;
-    }
-    const ChosenPort in = SelectedPort(c.midiIn);
-    const ChosenPort out = SelectedPort(c.midiOut);
+    if (!midiConnection) return;
     const auto deviceId = static_cast<unsigned char>(c.deviceId->value());
-    MidiInPort* inPort = midiIn.get();
-    MidiOutPort* outPort = midiOut.get();
-    auto failures = std::make_shared<QStringList>();
-    RunPortJob(
-        [in, out, inPort, outPort, failures] {
-            if (in.number >= 0 && inPort) {
-                QString failed =
-                    OpenChosenPort(*inPort, in, "RtMidi Input", "input", InputOpenFailedText);
-                if (failed.isEmpty()) {
-                    try {
-                        inPort->ignoreTypes(false, true, true);
-                    } catch (const MidiPortError& e) {
-                        failed = QString::fromStdString(e.getMessage());
-                    }
-                }
-                if (!failed.isEmpty()) *failures << failed;
-            }
-            if (out.number >= 0 && outPort) {
-                const QString failed =
-                    OpenChosenPort(*outPort, out, "RtMidi Output", "output", OutputOpenFailedText);
-                if (!failed.isEmpty()) *failures << failed;
-            }
-        },
-        [this, failures, deviceId] {
-            if (midiIn && midiIn->isPortOpen()) InstallMidiInCallback();
+    midiConnection->Connect([this, deviceId](bool connected) {
+        if (connected) {
             DeviceId = deviceId;
-            WatchMidiSystem((midiIn && midiIn->isPortOpen()) || (midiOut && midiOut->isPortOpen()));
-            UpdateControlStates();
-            // Both sides' failures in one box.
-            if (!failures->isEmpty())
-                tolvar_ui::ShowError(window, failures->join(QStringLiteral("\n\n")));
-        },
-        nullptr);
+            InstallMidiInCallback();
+        }
+        UpdateControlStates();
+    });
 }
 
 void Transfers::Disconnect() {
@@ -383,27 +174,6 @@ void Transfers::EndReceiveIncomplete(ReceiveWatch::EndReason reason) {
     tolvar_ui::ShowMessageBox(window, tolvar_ui::MsgIcon::Warning, "Warning", message);
 }
 
-bool Transfers::PortObjectsNeedRenewal() const {
-    return MidiSystemGone() || (c.midiIn->count() == 0 && c.midiOut->count() == 0);
-}
-
-void Transfers::WatchMidiSystem(bool watch) {
-    if (!watch) {
-        if (systemWatch) systemWatch->stop();
-        return;
-    }
-    if (!systemWatch) {
-        systemWatch = new QTimer(window);
-        systemWatch->setObjectName(QStringLiteral("MidiSystemWatch"));
-        QObject::connect(systemWatch, &QTimer::timeout, window, [this] {
-            tolvar_ui::Guarded([this] {
-                if (MidiSystemGone()) MidiSystemWentAway();
-            });
-        });
-    }
-    systemWatch->start(MidiSystemCheckMs);
-}
-
 void Transfers::MidiSystemWentAway() {
     // A receive that ends says so itself; anything else is told here.
     const bool receiving = BulkReceiveState::Active != 0;
@@ -414,12 +184,32 @@ void Transfers::MidiSystemWentAway() {
 }
 
 void Transfers::ClosePorts() {
-    WatchMidiSystem(false);
-    if (midiIn) midiIn->closePort();
-    if (midiOut) midiOut->closePort();
+    if (midiConnection) midiConnection->Disconnect();
+}
+
+std::uint64_t Transfers::NextTicket() const {
+    return midiOut ? midiOut->lastTicket() + 1 : 1;
+}
+
+void Transfers::AwaitDelivery(std::uint64_t first, std::function<void(const QString&)> done) {
+    const std::uint64_t last = midiOut ? midiOut->lastTicket() : 0;
+    if (!midiConnection || last < first) {
+        done(QString());
+        return;
+    }
+    QPointer<QWidget> alive = window;
+    midiConnection->WhenDelivered(first, last,
+                                  [alive, done = std::move(done)](const QString& error) {
+                                      if (alive) done(error);
+                                  });
+}
+
+void Transfers::ReportUndelivered(const QString& error) {
+    if (!error.isEmpty()) tolvar_ui::ShowError(window, error);
 }
 
 void Transfers::GetEditBuffer() {
+    const std::uint64_t first = NextTicket();
     switch (c.programPage->currentIndex()) {
         case PageSounds:
             RequestEditSound();
@@ -433,10 +223,13 @@ void Transfers::GetEditBuffer() {
         default:
             break;
     }
+    AwaitDelivery(first, [this](const QString& error) { ReportUndelivered(error); });
 }
 
 void Transfers::GetGlobals() {
+    const std::uint64_t first = NextTicket();
     RequestGlobalDump();
+    AwaitDelivery(first, [this](const QString& error) { ReportUndelivered(error); });
 }
 
 void Transfers::GetAll() {
@@ -447,6 +240,7 @@ void Transfers::GetAll() {
     c.progress->setMaximum(GetAllDumps);
     c.progress->setValue(0);
     UpdateControlStates();
+    const std::uint64_t first = NextTicket();
     try {
         RequestGlobalDump();
         RequestAllSounds();
@@ -460,6 +254,17 @@ void Transfers::GetAll() {
         throw;
     }
     ReceiveWatch::Start();
+    // Requests that never reached the instrument are waited for in vain.
+    AwaitDelivery(first, [this](const QString& error) {
+        if (error.isEmpty()) return;
+        if (BulkReceiveState::Active && BulkReceiveState::Kind == ::GetAll) {
+            programsMoved = programsMoved || programsMovedBeforeGetAll;
+            BulkReceiveState::GiveUp();
+            ReceiveWatch::Stop();
+            UpdateControlStates();
+        }
+        ReportUndelivered(error);
+    });
 }
 
 void Transfers::SetEditBuffer() {
@@ -478,12 +283,16 @@ void Transfers::SetEditBuffer() {
         default:
             return;
     }
+    const std::uint64_t first = NextTicket();
     hooks.collectEditBuffer(page).Send({dump, BankCode::BankEditBuffer, 0});
+    AwaitDelivery(first, [this](const QString& error) { ReportUndelivered(error); });
 }
 
 void Transfers::SetGlobals() {
+    const std::uint64_t first = NextTicket();
     hooks.collectGlobals();
     SendGlobalDump();
+    AwaitDelivery(first, [this](const QString& error) { ReportUndelivered(error); });
 }
 
 void Transfers::TransferProgramRange(bool receive) {
@@ -499,6 +308,8 @@ void Transfers::SetAll() {
     c.progress->setMinimum(0);
     c.progress->setMaximum(SetAllSteps);
     sendingAll = true;
+    stepUndelivered = false;
+    ++setAllRun;
     UpdateControlStates();
     timer->setInterval(QueryInterval);
     timer->start();
@@ -507,6 +318,8 @@ void Transfers::SetAll() {
 void Transfers::StopSetAll() {
     timer->stop();
     sendingAll = false;
+    stepUndelivered = false;
+    ++setAllRun;
     c.progress->setValue(0);
     UpdateControlStates();
 }
@@ -520,12 +333,15 @@ void Transfers::SetAllTick() {
         StopSetAll();
         return;
     }
+    // The step before is not delivered yet.
+    if (stepUndelivered) return;
     const int p = c.progress->value();
     if (p >= SetAllSteps) {
         timer->stop();
         FinishSetAll();
         return;
     }
+    const std::uint64_t first = NextTicket();
     try {
         if (p < InstrumentSounds)
             SendProgram(PageSounds, p, p);
@@ -540,26 +356,41 @@ void Transfers::SetAllTick() {
         return;
     }
     c.progress->setValue(p + 1);
+    stepUndelivered = true;
+    AwaitDelivery(first, [this, run = setAllRun](const QString& error) {
+        if (run != setAllRun) return;
+        stepUndelivered = false;
+        if (error.isEmpty()) return;
+        StopSetAll();
+        tolvar_ui::ShowError(window, TransferError(error));
+    });
 }
 
 void Transfers::FinishSetAll() {
-    const bool wasMoved = programsMoved;
-    sendingAll = false;
-    programsMoved = false;
+    // Set All is over only once the global dump was delivered; until then it is under way.
+    const std::uint64_t first = NextTicket();
     try {
-        SetGlobals();
+        hooks.collectGlobals();
+        SendGlobalDump();
     } catch (const std::exception& e) {
-        programsMoved = wasMoved;
-        UpdateControlStates();
-        c.progress->setValue(0);
+        StopSetAll();
         tolvar_ui::ShowError(window, QString::fromStdString(e.what()));
         return;
     }
-    UpdateControlStates();
-    c.progress->setValue(0);
+    AwaitDelivery(first, [this, run = setAllRun](const QString& error) {
+        if (run != setAllRun) return;
+        sendingAll = false;
+        stepUndelivered = false;
+        ++setAllRun;
+        if (error.isEmpty()) programsMoved = false;
+        UpdateControlStates();
+        c.progress->setValue(0);
+        if (!error.isEmpty()) tolvar_ui::ShowError(window, TransferError(error));
+    });
 }
 
 void Transfers::PlayTest(int button) {
+    const std::uint64_t first = NextTicket();
     switch (button) {
         case 1:
             PlayChord(60, 64, 67, [] { return 200; });
@@ -574,6 +405,7 @@ void Transfers::PlayTest(int button) {
             PlayRandomChord(60, 24, 0, 500, 500);
             break;
     }
+    AwaitDelivery(first, [this](const QString& error) { ReportUndelivered(error); });
 }
 
 }  // namespace tolvar_midi

@@ -1,7 +1,9 @@
 #pragma once
-// The main window's connection and transfer commands: connecting the chosen ports, the
-// requests and dumps of the edit buffer, the globals and program ranges, Get All, Set All with
-// its timer, the button states that follow from them, and the sound test chords.
+// The main window's transfer commands: the requests and dumps of the edit buffer, the globals
+// and program ranges, Get All, Set All with its timer, the button states that follow from them
+// and from the connection (midi/MidiConnection.h, which Connect and Disconnect go to), and the
+// sound test chords. A command that sends counts as done once its messages were delivered, and
+// reports its own failure.
 //
 // The window owns one and hands it the controls it works on and what it needs of the window
 // (its page maps and its refresh); it keeps the transfer state, which the window shows as its
@@ -55,11 +57,10 @@ public:
         std::function<void()> collectGlobals;
         // Runs after each of the transfer dialogs closed.
         std::function<void()> refresh;
-        // Fills the port lists from the port objects' listing.
-        std::function<void()> fillPortLists;
     };
 
     // Makes the Set All timer "Timer1", a child of window, which parents the dialogs and boxes.
+    // The port lists and the connection's state go through midiConnection when there is one.
     explicit Transfers(QWidget* window);
     Transfers(const Transfers&) = delete;
     Transfers& operator=(const Transfers&) = delete;
@@ -95,38 +96,26 @@ public:
 private:
     // Ends a Set All that cannot go on; the PC order still differs from the instrument's.
     void StopSetAll();
-    // While connected: asks every half second whether the MIDI system is still there.
-    void WatchMidiSystem(bool watch);
     // The MIDI system the ports were on went away: as Disconnect, and says so.
     void MidiSystemWentAway();
-    // The port objects lost their system, or never listed a port: Connect builds them anew.
-    bool PortObjectsNeedRenewal() const;
-    // Builds the port objects anew and fills the lists again, keeping the chosen names, then
-    // opens the chosen ports.
-    void RenewPortObjects();
-    // Opens the ports the lists name, and reports in one box what failed.
-    void OpenChosenPorts();
-    // Runs job where the port objects' calls may run: at once when they cannot block, else on
-    // the MIDI thread, then done on the UI thread. When the MIDI system does not answer in
-    // time the window says so and goes on; done never runs then, and discard runs instead
-    // should the job ever end.
-    void RunPortJob(std::function<void()> job, std::function<void()> done,
-                    std::function<void()> discard);
-    void PortJobNotAnswered();
+    // The ticket the next message sent will get.
+    std::uint64_t NextTicket() const;
+    // done(error) once the messages sent from ticket first on were delivered (error empty) or
+    // not; at once when none was sent.
+    void AwaitDelivery(std::uint64_t first, std::function<void(const QString& error)> done);
+    // A command's messages were not all delivered: it says so.
+    void ReportUndelivered(const QString& error);
 
     QWidget* window;
     QTimer* timer;
-    QTimer* systemWatch = nullptr;  // "MidiSystemWatch", made at the first connection
-    QTimer* answerTimer;            // "MidiAnswerTimer": how long a port job may take
-    bool portJob = false;           // a port job runs on the MIDI thread
-    std::uint64_t portJobTicket = 0;
-    // The ports last chosen, by name, for when the lists are filled again.
-    QString chosenInName;
-    QString chosenOutName;
     Controls c;
     WindowHooks hooks;
     bool programsMoved = false;
     bool sendingAll = false;
+    // Set All waits for the delivery of its step before the next; each run has its number, so
+    // an answer for a run that ended is ignored.
+    bool stepUndelivered = false;
+    int setAllRun = 0;
     // What programsMoved was before the Get All under way, for when it is given up.
     bool programsMovedBeforeGetAll = false;
 };

@@ -1,16 +1,18 @@
 #pragma once
-// Thin port layer between the program and the MIDI library. The program talks to these
-// interfaces only; midi/ has the RtMidi implementation and tests put in-memory doubles.
+// The window's handles of the MIDI input and output. The program talks to these only; the MIDI
+// engine (midi/MidiConnection.h) stands behind them in the program, in-memory doubles in tests.
+// A handle never holds an object of the MIDI library and none of its calls waits for one.
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 using MidiMsg = std::vector<unsigned char>;
 
-// Raised by a port for any failure of the MIDI library (opening, naming, sending).
+// Raised for any failure of the MIDI system (opening, naming, sending).
 class MidiPortError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -30,8 +32,8 @@ inline constexpr const char* NotAnsweringText = "The MIDI system does not answer
 inline constexpr const char* TransferStoppedText =
     "The MIDI system does not answer; the transfer was stopped.";
 
-// A send found the messages handed over before still not delivered after the time the MIDI
-// system may take: a transfer under way ends with this.
+// A message handed over before was not delivered in the time the MIDI system may take: the
+// transfer under way ends with this.
 class MidiNotAnswering : public MidiPortError {
 public:
     MidiNotAnswering() : MidiPortError(TransferStoppedText) {}
@@ -39,60 +41,49 @@ public:
 
 class MidiInPort {
 public:
-    // Runs on the port's own thread with each complete message.
+    // Runs with each complete message that arrives while the port is open.
     using Callback = std::function<void(double timeStamp, const MidiMsg& message)>;
 
     virtual ~MidiInPort() = default;
-    virtual unsigned getPortCount() = 0;
-    virtual std::string getPortName(unsigned portNumber) = 0;  // may throw MidiPortError
-    virtual void openPort(unsigned portNumber, const std::string& portName) = 0;
-    virtual void closePort() = 0;
     virtual bool isPortOpen() const = 0;
-    // True once the MIDI system this object was built on went away, or when it never reached
-    // one: its port is closed and nothing opens on it again; only a new object sees the system.
-    virtual bool systemGone() const { return false; }
-    // True when the calls of this object can hang as long as the MIDI system does: the window
-    // then opens, closes and lists on the MIDI thread, never on its own.
-    virtual bool callsMayBlock() const { return false; }
     virtual void setCallback(Callback callback) = 0;
     virtual void cancelCallback() = 0;
-    virtual void ignoreTypes(bool midiSysex, bool midiTime, bool midiSense) = 0;
 };
 
+// Each message handed over gets a ticket, counting from 1; the MIDI system takes them in order,
+// and deliveredThrough() tells how far it got.
 class MidiOutPort {
 public:
     virtual ~MidiOutPort() = default;
-    virtual unsigned getPortCount() = 0;
-    virtual std::string getPortName(unsigned portNumber) = 0;  // may throw MidiPortError
-    virtual void openPort(unsigned portNumber, const std::string& portName) = 0;
-    virtual void closePort() = 0;
     virtual bool isPortOpen() const = 0;
-    // As MidiInPort::systemGone and MidiInPort::callsMayBlock.
-    virtual bool systemGone() const { return false; }
-    virtual bool callsMayBlock() const { return false; }
-    // True when a message handed over earlier has waited longer than the MIDI system may take
-    // to take it.
-    virtual bool stalled() const { return false; }
 
-    // Hands one complete message to the driver. With no open port the message is dropped
-    // here: the JACK backend would buffer it and later hang. Throws MidiNotAnswering when the
-    // messages before have not left in time.
+    // Hands one complete message over. With no open port the message is dropped here and gets
+    // no ticket. Throws MidiNotAnswering when a message handed over before has not been
+    // delivered in time, MidiPortError when it is refused.
     void sendMessage(const MidiMsg& message) {
         if (!isPortOpen()) return;
         if (stalled()) throw MidiNotAnswering();
+        const std::uint64_t ticket = tickets.fetch_add(1) + 1;
         try {
-            send(message);
+            send(message, ticket);
         } catch (const MidiPortError& e) {
             throw MidiPortError(MidiErrorText(SendFailedText, e.getMessage()));
         }
     }
 
-protected:
-    virtual void send(const MidiMsg& message) = 0;
-};
+    // The ticket of the last message handed over (0: none yet).
+    std::uint64_t lastTicket() const { return tickets.load(); }
+    // Every message up to this ticket was delivered, dropped or given up on.
+    virtual std::uint64_t deliveredThrough() const = 0;
+    // Why a message with a ticket in [first, last] was not delivered; empty when none failed.
+    virtual std::string failureIn(std::uint64_t first, std::uint64_t last) const = 0;
+    // True when a message handed over earlier has waited longer than the MIDI system may take
+    // to take it.
+    virtual bool stalled() const = 0;
 
-// A pair of port objects, the input first.
-struct MidiPortObjects {
-    std::unique_ptr<MidiInPort> in;
-    std::unique_ptr<MidiOutPort> out;
+protected:
+    virtual void send(const MidiMsg& message, std::uint64_t ticket) = 0;
+
+private:
+    std::atomic<std::uint64_t> tickets{0};
 };

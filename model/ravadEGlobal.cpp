@@ -4,7 +4,6 @@
 
 std::unique_ptr<MidiInPort> midiIn;
 std::unique_ptr<MidiOutPort> midiOut;
-std::function<MidiPortObjects()> RenewMidiPorts;
 
 std::atomic<unsigned char> DeviceId{0};
 int QueryInterval = 300;

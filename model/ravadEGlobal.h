@@ -10,13 +10,10 @@
 #include "model/DataLayouts.h"
 #include "model/MidiPort.h"
 
-// Built at start-up by the program (midi/MidiPorts.h: CreateMidiPorts) or put in place by tests.
+// The handles of the MIDI ports: put in place at start-up by the program (midi/ProgramMidi.h)
+// or by tests.
 extern std::unique_ptr<MidiInPort> midiIn;
 extern std::unique_ptr<MidiOutPort> midiOut;
-// Builds new port objects the way midiIn and midiOut were built last (a MIDI system that went
-// away or was missing is looked for again); the caller puts them in place. Set by whoever built
-// them; empty: nothing to rebuild. May run on the MIDI thread (midi/MidiThread.h).
-extern std::function<MidiPortObjects()> RenewMidiPorts;
 
 // Set and read on the UI thread, which also checks every incoming message: the MIDI input
 // thread only queues them (midi/MidiInCallback.h). Atomic, so that a read from another thread
@@ -54,9 +51,9 @@ constexpr unsigned char BankEditBuffer = 0x20;
 
 void InitGlobalParams();
 
-// Every sender hands its message to midiOut on the calling (UI) thread and returns true;
-// with no midiOut or no open output port the message is silently dropped. MidiPortError
-// from the port is not caught here.
+// Every sender hands its message to midiOut on the calling (UI) thread and returns true, without
+// waiting for its delivery; with no midiOut or no open output port the message is silently
+// dropped. MidiPortError from the port is not caught here.
 
 // Appends F0 3E 10 <DeviceId>.
 void MakeSysExHeader(MidiMsg& msg);

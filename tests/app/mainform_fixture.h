@@ -14,6 +14,7 @@
 #include "app/ProgramList.h"
 #include "model/GlobalData.h"
 #include "tables/Globals.h"
+#include "tests/support/MidiEngineDouble.h"
 #include "tests/support/MidiPortDouble.h"
 #include "tests/support/Named.h"
 #include "tests/support/TempDir.h"
@@ -49,5 +50,6 @@ protected:
 
     ScopedWorkDir dir;  // first: the templates are looked up in the working directory
     ScopedMidiDoubles ports{PortNames{std::string("In 0")}, PortNames{std::string("Out 0")}};
+    ScopedMidiConnection connection{ports};
     std::unique_ptr<TForm1> form;
 };

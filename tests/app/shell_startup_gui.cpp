@@ -19,7 +19,6 @@
 #include "app/MainForm.h"
 #include "app/Splash.h"
 #include "app/Startup.h"
-#include "midi/MidiPorts.h"
 #include "model/GlobalData.h"
 #include "model/ProgramFiles.h"
 #include "model/ravadEGlobal.h"
@@ -38,8 +37,6 @@ protected:
         if (ownsImage) ConstructGlobalData();
         savedIn = std::move(midiIn);
         savedOut = std::move(midiOut);
-        midiIn = std::make_unique<NoMidiInPort>();
-        midiOut = std::make_unique<NoMidiOutPort>();
     }
     void TearDown() override {
         midiIn = std::move(savedIn);

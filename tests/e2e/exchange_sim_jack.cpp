@@ -16,14 +16,16 @@
 
 #include "app/MainForm.h"
 #include "midi/MidiInCallback.h"
-#include "midi/MidiPorts.h"
+#include "midi/ProgramMidi.h"
 #include "midi/RangeProgramTransfer.h"
 #include "midi/ReceiveWatch.h"
+#include "midi/ThreadedMidiEngine.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/LateAnswerClock.h"
+#include "tests/support/MidiEngineDouble.h"
 #include "tests/support/Named.h"
 #include "tests/support/SimProcess.h"
 #include "tests/support/TestHooks.h"
@@ -88,7 +90,7 @@ protected:
         ResetMidiInState();
         PauseUiThread = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
         ASSERT_TRUE(sim.Start({"--device", "3"})) << sim.Error();
-        CreateMidiPorts("jack");
+        ConstructMidiConnection("jack");
         form = std::make_unique<TForm1>();
         form->show();
         form->FormActivate();
@@ -105,7 +107,8 @@ protected:
     void TearDown() override {
         if (form) Named<QPushButton>(*form, "BtnDisconnect")->click();
         form.reset();
-        DestroyMidiPorts();
+        ShutDownMidi(std::chrono::milliseconds(2000));
+        DestroyMidiConnection();
         ResetMidiInState();
         PauseUiThread = DefaultPauseUiThread;
         DeviceId = 0;

@@ -19,13 +19,14 @@
 #include "app/MainForm.h"
 #include "midi/BulkReceiveState.h"
 #include "midi/MidiInCallback.h"
-#include "midi/MidiPorts.h"
-#include "midi/MidiThread.h"
+#include "midi/ProgramMidi.h"
+#include "midi/ThreadedMidiEngine.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
 #include "tests/e2e/PrivateJackServer.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/MidiEngineDouble.h"
 #include "tests/support/Named.h"
 #include "tests/support/SimProcess.h"
 #include "tests/support/TestHooks.h"
@@ -49,16 +50,20 @@ protected:
     void TearDown() override {
         server.Thaw();
         // What was left behind ends once the thawed server answers its calls.
-        EXPECT_TRUE(ProcessEventsUntil([] { return !MidiThread::AnyLeftBehindBusy(); }, 10000));
+        EXPECT_TRUE(
+            tolvar_midi::ThreadedMidiEngine::WaitForThreads(std::chrono::milliseconds(10000)) ||
+            ProcessEventsUntil(
+                [] { return tolvar_midi::ThreadedMidiEngine::RunningThreads() <= 1; }, 10000));
         form.reset();
-        DestroyMidiPorts();
+        ShutDownMidi(std::chrono::milliseconds(2000));
+        DestroyMidiConnection();
         ResetMidiInState();
         DeviceId = 0;
     }
 
     // The window on the library's ports, the instrument's ports chosen.
     void OpenWindow() {
-        CreateMidiPorts("jack");
+        ConstructMidiConnection("jack");
         form = std::make_unique<TForm1>();
         form->show();
         form->FormActivate();

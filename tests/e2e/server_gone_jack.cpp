@@ -20,12 +20,14 @@
 #include "app/MainForm.h"
 #include "midi/BulkReceiveState.h"
 #include "midi/MidiInCallback.h"
-#include "midi/MidiPorts.h"
+#include "midi/ProgramMidi.h"
+#include "midi/ThreadedMidiEngine.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
 #include "tests/e2e/PrivateJackServer.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/MidiEngineDouble.h"
 #include "tests/support/Named.h"
 #include "tests/support/SimProcess.h"
 #include "tests/support/TestHooks.h"
@@ -126,7 +128,8 @@ protected:
     }
     void TearDown() override {
         form.reset();
-        DestroyMidiPorts();
+        ShutDownMidi(std::chrono::milliseconds(2000));
+        DestroyMidiConnection();
         sim.reset();
         ResetMidiInState();
         DeviceId = 0;
@@ -172,7 +175,7 @@ TEST_F(ServerGone, GetAllEndsWithItsMessageAndAfterTheServerIsBackConnectWorksAg
     StderrCapture capture;
     ASSERT_TRUE(capture.Capturing());
 
-    CreateMidiPorts("jack");
+    ConstructMidiConnection("jack");
     form = std::make_unique<TForm1>();
     form->show();
     form->FormActivate();
@@ -231,7 +234,8 @@ TEST_F(ServerGone, GetAllEndsWithItsMessageAndAfterTheServerIsBackConnectWorksAg
 
     Button("BtnDisconnect")->click();
     form.reset();
-    DestroyMidiPorts();
+    ShutDownMidi(std::chrono::milliseconds(2000));
+    DestroyMidiConnection();
     const QStringList foreign = ForeignLines(capture.Stop());
     EXPECT_TRUE(foreign.isEmpty()) << foreign.join('\n').toStdString();
 }

@@ -24,6 +24,7 @@
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/MidiEngineDouble.h"
 #include "tests/support/MidiPortDouble.h"
 #include "tests/support/Named.h"
 #include "tests/support/ScopedGlobals.h"
@@ -95,6 +96,7 @@ protected:
 
     ScopedGlobals globals;  // the tests change the device id and the global block
     ScopedMidiDoubles ports;
+    ScopedMidiConnection connection{ports};
     tolvar_ui::ScriptedUi ui;
     std::vector<int> pauses;
     int savedInterval = 300;
@@ -161,6 +163,7 @@ protected:
         form = std::make_unique<TForm1>();
         form->show();
         form->FormActivate();
+        connection.readLists();
     }
     void TearDown() override {
         form.reset();
@@ -172,9 +175,11 @@ protected:
         form.reset();
         ports.in().setPortNames(std::move(inNames));
         ports.out().setPortNames(std::move(outNames));
+        connection.restart();
         form = std::make_unique<TForm1>();
         form->show();
         form->FormActivate();
+        connection.readLists();
     }
 
     // Waits for the double's thread to hand everything over, then lets the UI thread handle it.
@@ -189,7 +194,7 @@ protected:
     ProgramListView* List() const { return Named<ProgramListView>(*form, "lvPrograms"); }
     QPushButton* Button(const char* name) const { return Named<QPushButton>(*form, name); }
     QProgressBar* Progress() const { return Named<QProgressBar>(*form, "pgProgramList"); }
-    void Connect() { Button("BtnConnect")->click(); }
+    void Connect() { ClickConnectAndWait(*form); }
 
     std::unique_ptr<TForm1> form;
 };

@@ -9,9 +9,9 @@
 #include <QTimer>
 #include <memory>
 
-#include "midi/MidiThread.h"
 #include "tests/midi/ExchangeFixture.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/MidiEngineDouble.h"
 #include "tests/support/UserInput.h"
 
 namespace {
@@ -22,16 +22,13 @@ class HangingSystemTest : public FormTest {
 protected:
     void TearDown() override {
         if (system) system->release();
-        // What was left behind ends once its calls return.
-        EXPECT_TRUE(ProcessEventsUntil([] { return !MidiThread::AnyLeftBehindBusy(); }, 3000));
         FormTest::TearDown();
     }
 
-    // Both port objects act as the library's, on a system that hangs from now on.
+    // The engine's system hangs from now on.
     void Hang() {
         system = std::make_shared<HangingSystem>();
-        ports.in().setCallsMayBlock(true, system);
-        ports.out().setCallsMayBlock(true, system);
+        connection.hang(system);
         system->hold();
     }
 
@@ -59,13 +56,14 @@ TEST_F(HangingSystemTest, ConnectGivesUpAfterTwoSecondsWithoutTheWindowWaiting) 
     EXPECT_TRUE(Named<QComboBox>(*form, "cbMidiOut")->isEnabled());
     EXPECT_TRUE(Named<QSpinBox>(*form, "udDeviceId")->isEnabled());
 
-    // The calls still hang; the next Connect builds new port objects on a new MIDI thread, and
-    // they open the ports chosen before.
+    // The engine given up on keeps its hung call; the next Connect gets a new engine, which
+    // opens the ports chosen before.
     ui.boxes.shown.clear();
-    ASSERT_TRUE(MidiThread::AnyLeftBehindBusy());
+    const int engines = connection.enginesBuilt();
+    connection.hang(nullptr);
     ASSERT_TRUE(ClickConnectAndWait(*form));
     EXPECT_TRUE(ui.boxes.shown.empty());
-    EXPECT_EQ(ports.renewals(), 1);
+    EXPECT_EQ(connection.enginesBuilt(), engines + 1);
     EXPECT_EQ(ports.in().openedPortNumber(), 1);
     EXPECT_EQ(ports.out().openedPortNumber(), 0);
     EXPECT_TRUE(Button("BtnGetAll")->isEnabled());

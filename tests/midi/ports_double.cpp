@@ -1,5 +1,4 @@
-// The port layer: choosing a MIDI API, port objects without ports, and the test doubles
-// that the MIDI exchange tests stand on.
+// Sending without port handles, and the test doubles that the MIDI exchange tests stand on.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,132 +6,17 @@
 #include <ostream>
 #include <thread>
 
-#include "midi/MidiPorts.h"
 #include "model/ravadEGlobal.h"
 #include "tests/support/MidiPortDouble.h"
 #include "tests/support/ScopedGlobals.h"
 
 namespace {
 
-// ---- choosing among the APIs ----
+// ---- no ports at all ----
 
-enum class Outcome { Throws, NoPorts, HasPorts, Null };
-
-struct PickCase {
-    const char* name;
-    std::vector<Outcome> apis;
-    int chosen;  // index into apis, -1 for none
-    int tried;   // makers that ran
-};
-
-void PrintTo(const PickCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class PickMidiPortTest : public ::testing::TestWithParam<PickCase> {};
-
-TEST_P(PickMidiPortTest, TakesFirstWithPortsElseLastStarted) {
-    const PickCase& c = GetParam();
-    int tried = 0;
-    std::vector<std::function<std::unique_ptr<MidiOutPort>()>> makers;
-    for (size_t i = 0; i < c.apis.size(); ++i) {
-        makers.push_back([&tried, i, outcome = c.apis[i]]() -> std::unique_ptr<MidiOutPort> {
-            ++tried;
-            const std::string tag = "api" + std::to_string(i);
-            switch (outcome) {
-                case Outcome::Throws:
-                    throw MidiPortError("cannot start " + tag);
-                case Outcome::NoPorts:
-                    return std::make_unique<MidiOutDouble>(PortNames{});
-                case Outcome::HasPorts:
-                    return std::make_unique<MidiOutDouble>(PortNames{tag});
-                case Outcome::Null:
-                    return nullptr;
-            }
-            return nullptr;
-        });
-    }
-    std::unique_ptr<MidiOutPort> port = PickMidiPort<MidiOutPort>(makers);
-    EXPECT_EQ(tried, c.tried);
-    if (c.chosen < 0) {
-        EXPECT_EQ(port, nullptr);
-        return;
-    }
-    ASSERT_NE(port, nullptr);
-    auto* chosen = dynamic_cast<MidiOutDouble*>(port.get());
-    ASSERT_NE(chosen, nullptr);
-    if (c.apis[c.chosen] == Outcome::HasPorts) {
-        EXPECT_EQ(chosen->getPortName(0), "api" + std::to_string(c.chosen));
-    } else {
-        EXPECT_EQ(chosen->getPortCount(), 0u);
-    }
-}
-
-using O = Outcome;
-INSTANTIATE_TEST_SUITE_P(
-    Sequences, PickMidiPortTest,
-    ::testing::Values(PickCase{"none", {}, -1, 0},
-                      PickCase{
-                          "throws_noports_hasports", {O::Throws, O::NoPorts, O::HasPorts}, 2, 3},
-                      PickCase{"throws_noports", {O::Throws, O::NoPorts}, 1, 2},
-                      PickCase{"noports_throws", {O::NoPorts, O::Throws}, 0, 2},
-                      PickCase{"all_throw", {O::Throws, O::Throws}, -1, 2},
-                      PickCase{"hasports_first_stops", {O::HasPorts, O::HasPorts, O::Throws}, 0, 1},
-                      PickCase{"noports_noports_is_last", {O::NoPorts, O::NoPorts}, 1, 2},
-                      PickCase{"null_is_skipped", {O::NoPorts, O::Null}, 0, 2}),
-    [](const ::testing::TestParamInfo<PickCase>& info) { return std::string(info.param.name); });
-
-class CountFails : public MidiOutDouble {
-public:
-    unsigned getPortCount() override { throw MidiPortError("cannot list"); }
-};
-
-TEST(PickMidiPort, PortCountErrorCountsAsNoPorts) {
-    std::vector<std::function<std::unique_ptr<MidiOutPort>()>> makers = {
-        [] { return std::make_unique<CountFails>(); },
-        [] { return std::make_unique<MidiOutDouble>(PortNames{}); },
-    };
-    auto port = PickMidiPort<MidiOutPort>(makers);
-    ASSERT_NE(port, nullptr);
-    EXPECT_EQ(dynamic_cast<CountFails*>(port.get()), nullptr);
-}
-
-TEST(PickMidiPort, OtherExceptionsDoNotEndTheSearch) {
-    std::vector<std::function<std::unique_ptr<MidiInPort>()>> makers = {
-        []() -> std::unique_ptr<MidiInPort> { throw std::runtime_error("driver"); },
-        [] { return std::make_unique<MidiInDouble>(PortNames{std::string("found")}); },
-    };
-    auto port = PickMidiPort<MidiInPort>(makers);
-    ASSERT_NE(port, nullptr);
-    EXPECT_EQ(port->getPortName(0), "found");
-}
-
-// ---- port objects without ports ----
-
-TEST(NoMidiPorts, HaveNoPortsAndOpenNothing) {
-    NoMidiInPort in;
-    NoMidiOutPort out;
-    EXPECT_EQ(in.getPortCount(), 0u);
-    EXPECT_EQ(out.getPortCount(), 0u);
-    EXPECT_THROW(in.getPortName(0), MidiPortError);
-    EXPECT_THROW(out.getPortName(0), MidiPortError);
-    EXPECT_THROW(in.openPort(0, "RtMidi Input"), MidiPortError);
-    EXPECT_THROW(out.openPort(0, "RtMidi Output"), MidiPortError);
-    EXPECT_FALSE(in.isPortOpen());
-    EXPECT_FALSE(out.isPortOpen());
-    in.setCallback([](double, const MidiMsg&) {});
-    in.ignoreTypes(false, true, true);
-    in.cancelCallback();
-    in.closePort();
-    out.closePort();
-    out.sendMessage(MidiMsg{0x90, 0x3C, 0x40});
-}
-
-TEST(NoMidiPorts, SendersSucceedWithThemInPlace) {
+TEST(NoPorts, SendersSucceedWithoutPortHandles) {
     auto savedIn = std::move(midiIn);
     auto savedOut = std::move(midiOut);
-    midiIn = std::make_unique<NoMidiInPort>();
-    midiOut = std::make_unique<NoMidiOutPort>();
     EXPECT_TRUE(RequestEditSound());
     EXPECT_TRUE(SendGlobalDump());
     EXPECT_TRUE(SendShortMessage(0x403C90));
@@ -294,7 +178,7 @@ TEST(MidiInDouble, DestroyedWithMessagesPending) {
 }
 
 TEST(ScopedMidiDoubles, InstallsAndRestores) {
-    auto before = std::make_unique<NoMidiOutPort>();
+    auto before = std::make_unique<MidiOutDouble>();
     MidiOutPort* beforePtr = before.get();
     auto savedOut = std::move(midiOut);
     midiOut = std::move(before);
@@ -302,8 +186,8 @@ TEST(ScopedMidiDoubles, InstallsAndRestores) {
         ScopedMidiDoubles ports({std::string("i")}, {std::string("o1"), std::string("o2")});
         EXPECT_EQ(midiIn.get(), &ports.in());
         EXPECT_EQ(midiOut.get(), &ports.out());
-        EXPECT_EQ(midiOut->getPortCount(), 2u);
-        EXPECT_EQ(midiIn->getPortName(0), "i");
+        EXPECT_EQ(ports.out().getPortCount(), 2u);
+        EXPECT_EQ(ports.in().getPortName(0), "i");
     }
     EXPECT_EQ(midiOut.get(), beforePtr);
     midiOut = std::move(savedOut);

@@ -32,12 +32,3 @@ UiHeartbeat::UiHeartbeat() {
 qint64 UiHeartbeat::LongestMs() const {
     return std::max(longest, sinceLast.elapsed());
 }
-
-bool ClickConnectAndWait(QWidget& window, int timeoutMs) {
-    auto* connect = window.findChild<QAbstractButton*>(QStringLiteral("BtnConnect"));
-    auto* disconnect = window.findChild<QAbstractButton*>(QStringLiteral("BtnDisconnect"));
-    if (!connect || !disconnect) return false;
-    connect->click();
-    return ProcessEventsUntil([&] { return connect->isEnabled() || disconnect->isEnabled(); },
-                              timeoutMs);
-}

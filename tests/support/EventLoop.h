@@ -10,10 +10,6 @@ class QWidget;
 // Runs the event loop until done() holds; false when timeoutMs pass first.
 bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 2000);
 
-// Presses the window's Connect button and runs the event loop until the connection is made or
-// given up: the library's ports open on the MIDI thread while the window goes on.
-bool ClickConnectAndWait(QWidget& window, int timeoutMs = 5000);
-
 // The UI thread's longest stall while it lives: a 10 ms timer notes the longest gap between its
 // ticks (and the time since the last one).
 class UiHeartbeat {

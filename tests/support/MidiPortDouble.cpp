@@ -1,5 +1,7 @@
 #include "tests/support/MidiPortDouble.h"
 
+#include <algorithm>
+
 #include "model/ravadEGlobal.h"
 
 namespace {
@@ -28,7 +30,6 @@ void CheckOpen(const PortNames& names, unsigned portNumber, bool fails, bool gon
 MidiOutDouble::MidiOutDouble(PortNames portNames) : names(std::move(portNames)) {}
 
 unsigned MidiOutDouble::getPortCount() {
-    Hang();
     std::lock_guard<std::mutex> lock(mutex);
     return gone ? 0 : static_cast<unsigned>(names.size());
 }
@@ -40,7 +41,6 @@ std::string MidiOutDouble::getPortName(unsigned portNumber) {
 }
 
 void MidiOutDouble::openPort(unsigned portNumber, const std::string& portName) {
-    Hang();
     std::lock_guard<std::mutex> lock(mutex);
     if (openNumber >= 0) return;  // the library only warns about a second open
     CheckOpen(names, portNumber, openFails, gone);
@@ -71,27 +71,34 @@ bool MidiOutDouble::stalled() const {
 
 void MidiOutDouble::setStalled(bool stalls) {
     std::lock_guard<std::mutex> lock(mutex);
+    if (stalls && !isStalled) stalledThrough = lastTicket();
     isStalled = stalls;
 }
 
-bool MidiOutDouble::callsMayBlock() const {
+std::uint64_t MidiOutDouble::deliveredThrough() const {
     std::lock_guard<std::mutex> lock(mutex);
-    return mayBlock;
+    return isStalled ? std::max(stalledThrough, discardedThrough) : lastTicket();
 }
 
-void MidiOutDouble::setCallsMayBlock(bool blocks, std::shared_ptr<HangingSystem> system) {
+std::string MidiOutDouble::failureIn(std::uint64_t first, std::uint64_t last) const {
     std::lock_guard<std::mutex> lock(mutex);
-    mayBlock = blocks;
-    hanging = std::move(system);
+    if (discardedFrom == 0 || last < discardedFrom || first > discardedThrough)
+        return std::string();
+    return "The MIDI message was not delivered.";
 }
 
-void MidiOutDouble::Hang() const {
-    std::shared_ptr<HangingSystem> system;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        system = hanging;
-    }
-    if (system) system->pass();
+void MidiOutDouble::discardPending() {
+    std::lock_guard<std::mutex> lock(mutex);
+    const std::uint64_t through =
+        isStalled ? std::max(stalledThrough, discardedThrough) : lastTicket();
+    if (through >= lastTicket()) return;
+    discardedFrom = through + 1;
+    discardedThrough = lastTicket();
+}
+
+void MidiOutDouble::regainSystem() {
+    std::lock_guard<std::mutex> lock(mutex);
+    gone = false;
 }
 
 void MidiOutDouble::setPortNames(PortNames portNames) {
@@ -166,7 +173,7 @@ bool MidiOutDouble::waitForSent(std::size_t count, std::chrono::milliseconds tim
     return sentChanged.wait_for(lock, timeout, [&] { return messages.size() >= count; });
 }
 
-void MidiOutDouble::send(const MidiMsg& message) {
+void MidiOutDouble::send(const MidiMsg& message, std::uint64_t) {
     std::function<void(const MidiMsg&)> hook;
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -193,7 +200,6 @@ MidiInDouble::~MidiInDouble() {
 }
 
 unsigned MidiInDouble::getPortCount() {
-    Hang();
     std::lock_guard<std::mutex> lock(mutex);
     return gone ? 0 : static_cast<unsigned>(names.size());
 }
@@ -205,7 +211,6 @@ std::string MidiInDouble::getPortName(unsigned portNumber) {
 }
 
 void MidiInDouble::openPort(unsigned portNumber, const std::string& portName) {
-    Hang();
     std::lock_guard<std::mutex> lock(mutex);
     if (openNumber >= 0) return;
     CheckOpen(names, portNumber, openFails, gone);
@@ -246,24 +251,9 @@ bool MidiInDouble::systemGone() const {
     return gone;
 }
 
-bool MidiInDouble::callsMayBlock() const {
+void MidiInDouble::regainSystem() {
     std::lock_guard<std::mutex> lock(mutex);
-    return mayBlock;
-}
-
-void MidiInDouble::setCallsMayBlock(bool blocks, std::shared_ptr<HangingSystem> system) {
-    std::lock_guard<std::mutex> lock(mutex);
-    mayBlock = blocks;
-    hanging = std::move(system);
-}
-
-void MidiInDouble::Hang() const {
-    std::shared_ptr<HangingSystem> system;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        system = hanging;
-    }
-    if (system) system->pass();
+    gone = false;
 }
 
 void MidiInDouble::setPortNames(PortNames portNames) {
@@ -378,22 +368,25 @@ void MidiInDouble::run() {
 
 void HangingSystem::hold() {
     std::lock_guard<std::mutex> lock(mutex);
-    held = true;
+    isHeld = true;
 }
 
 void HangingSystem::release() {
     {
         std::lock_guard<std::mutex> lock(mutex);
-        held = false;
+        isHeld = false;
     }
     released.notify_all();
 }
 
-void HangingSystem::pass() {
-    std::unique_lock<std::mutex> lock(mutex);
-    if (!held) return;
+bool HangingSystem::held() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return isHeld;
+}
+
+void HangingSystem::noteHeld() {
+    std::lock_guard<std::mutex> lock(mutex);
     ++waited;
-    released.wait(lock, [this] { return !held; });
 }
 
 int HangingSystem::callsHeld() const {
@@ -404,42 +397,33 @@ int HangingSystem::callsHeld() const {
 // ---- installing ----
 
 ScopedMidiDoubles::ScopedMidiDoubles(PortNames inNames, PortNames outNames)
-    : savedIn(std::move(midiIn)), savedOut(std::move(midiOut)), savedRenew(RenewMidiPorts) {
+    : savedIn(std::move(midiIn)), savedOut(std::move(midiOut)) {
     auto in = std::make_unique<MidiInDouble>(std::move(inNames));
     auto out = std::make_unique<MidiOutDouble>(std::move(outNames));
     inDouble = in.get();
     outDouble = out.get();
     midiIn = std::move(in);
     midiOut = std::move(out);
-    RenewMidiPorts = [this] { return renew(); };
 }
 
 ScopedMidiDoubles::~ScopedMidiDoubles() {
-    RenewMidiPorts = savedRenew;
     midiOut = std::move(savedOut);
     midiIn = std::move(savedIn);
 }
 
 void ScopedMidiDoubles::systemGoesAway() {
-    systemThere = false;
+    isThere = false;
     inDouble->loseSystem();
     outDouble->loseSystem();
 }
 
 void ScopedMidiDoubles::systemComesBack() {
-    systemThere = true;
+    isThere = true;
 }
 
-MidiPortObjects ScopedMidiDoubles::renew() {
-    auto in = std::make_unique<MidiInDouble>(inDouble->portNames());
-    auto out = std::make_unique<MidiOutDouble>(outDouble->portNames());
-    out->setOnSend(outDouble->onSendHook());
-    if (!systemThere) {
-        in->loseSystem();
-        out->loseSystem();
-    }
-    inDouble = in.get();
-    outDouble = out.get();
+void ScopedMidiDoubles::renewIfBack() {
+    if (!isThere || (!inDouble->systemGone() && !outDouble->systemGone())) return;
+    inDouble->regainSystem();
+    outDouble->regainSystem();
     ++renewCount;
-    return {std::move(in), std::move(out)};
 }

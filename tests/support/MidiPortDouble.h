@@ -14,13 +14,15 @@
 // Port lists: a name given as std::nullopt cannot be read (getPortName throws MidiPortError).
 //
 // The MIDI system going away, as the library's objects see it:
-//   ports.systemGoesAway();    // both doubles lose it for good: closed, no ports, nothing opens
-//   ports.systemComesBack();   // doubles built from now on (RenewMidiPorts) reach it again
+//   ports.systemGoesAway();    // both doubles lose it: closed, no ports, nothing opens
+//   ports.systemComesBack();   // the next look for a system (RenewIfBack) finds it again
+// The engine's command interface over these doubles is in MidiEngineDouble.h.
 // Everything here is safe to call from any thread.
 
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -34,20 +36,21 @@
 
 using PortNames = std::vector<std::optional<std::string>>;
 
-// A MIDI system that hangs, as a stopped server does: while held, the doubles' port calls
-// (listing, opening) that reach it wait until it is released.
+// A MIDI system that hangs, as a stopped server does: while held, the engine double answers no
+// command until it is released.
 class HangingSystem {
 public:
     void hold();
     void release();
-    // Waits while held; counts the calls that waited.
-    void pass();
+    bool held() const;
+    // Counts a command that had to wait.
+    void noteHeld();
     int callsHeld() const;
 
 private:
     mutable std::mutex mutex;
     std::condition_variable released;
-    bool held = false;
+    bool isHeld = false;
     int waited = 0;
 };
 
@@ -55,23 +58,25 @@ class MidiOutDouble : public MidiOutPort {
 public:
     explicit MidiOutDouble(PortNames names = {std::string("Double Out")});
 
-    unsigned getPortCount() override;
-    std::string getPortName(
-        unsigned portNumber) override;  // MidiPortError: unreadable, out of range
-    void openPort(unsigned portNumber, const std::string& portName)
-        override;  // MidiPortError: out of range, setOpenFails
-    void closePort() override;
+    unsigned getPortCount();
+    std::string getPortName(unsigned portNumber);  // MidiPortError: unreadable, out of range
+    // MidiPortError: out of range, setOpenFails
+    void openPort(unsigned portNumber, const std::string& portName);
+    void closePort();
     bool isPortOpen() const override;
 
-    bool systemGone() const override;
-    bool callsMayBlock() const override;
+    bool systemGone() const;
     bool stalled() const override;
+    std::uint64_t deliveredThrough() const override;
+    std::string failureIn(std::uint64_t first, std::uint64_t last) const override;
 
-    // As the library's objects: the window runs the calls on the MIDI thread. With a system
-    // given, listing and opening wait while it is held.
-    void setCallsMayBlock(bool mayBlock, std::shared_ptr<HangingSystem> system = nullptr);
-    // While set, the messages handed over count as not delivered in time.
+    // While set, the messages handed over count as not delivered in time, and are not
+    // delivered until discarded.
     void setStalled(bool stalled);
+    // The messages not delivered are given up on.
+    void discardPending();
+    // The system is there again.
+    void regainSystem();
 
     void setPortNames(PortNames names);
     PortNames portNames() const;  // as set, also once the system is gone
@@ -98,10 +103,9 @@ public:
                      std::chrono::milliseconds timeout = std::chrono::milliseconds(2000)) const;
 
 protected:
-    void send(const MidiMsg& message) override;
+    void send(const MidiMsg& message, std::uint64_t ticket) override;
 
 private:
-    void Hang() const;
     mutable std::mutex mutex;
     mutable std::condition_variable sentChanged;
     PortNames names;
@@ -110,9 +114,10 @@ private:
     bool openFails = false;
     bool sendFails = false;
     bool gone = false;
-    bool mayBlock = false;
     bool isStalled = false;
-    std::shared_ptr<HangingSystem> hanging;
+    std::uint64_t stalledThrough = 0;  // delivered when the stall began
+    std::uint64_t discardedFrom = 0;   // tickets [discardedFrom, discardedThrough] given up on
+    std::uint64_t discardedThrough = 0;
     std::function<void(const MidiMsg&)> onSend;
     std::vector<MidiMsg> messages;
 };
@@ -124,19 +129,17 @@ public:
     MidiInDouble(const MidiInDouble&) = delete;
     MidiInDouble& operator=(const MidiInDouble&) = delete;
 
-    unsigned getPortCount() override;
-    std::string getPortName(unsigned portNumber) override;
-    void openPort(unsigned portNumber, const std::string& portName) override;
-    void closePort() override;
+    unsigned getPortCount();
+    std::string getPortName(unsigned portNumber);
+    void openPort(unsigned portNumber, const std::string& portName);
+    void closePort();
     bool isPortOpen() const override;
     void setCallback(Callback callback) override;
     void cancelCallback() override;
     // As the library: SysEx, timing and active sensing are ignored until this says otherwise.
-    void ignoreTypes(bool midiSysex, bool midiTime, bool midiSense) override;
-    bool systemGone() const override;
-    bool callsMayBlock() const override;
-    // As MidiOutDouble::setCallsMayBlock.
-    void setCallsMayBlock(bool mayBlock, std::shared_ptr<HangingSystem> system = nullptr);
+    void ignoreTypes(bool midiSysex, bool midiTime, bool midiSense);
+    bool systemGone() const;
+    void regainSystem();
 
     void setPortNames(PortNames names);
     PortNames portNames() const;
@@ -159,7 +162,6 @@ public:
     std::thread::id deliveryThread() const;
 
 private:
-    void Hang() const;
     struct Pending {
         MidiMsg message;
         double timeStamp;
@@ -175,8 +177,6 @@ private:
     std::string openName;
     bool openFails = false;
     bool gone = false;
-    bool mayBlock = false;
-    std::shared_ptr<HangingSystem> hanging;
     bool ignoreSysex = true;
     bool ignoreTime = true;
     bool ignoreSense = true;
@@ -194,9 +194,7 @@ private:
 
 // Puts a fresh MidiInDouble and MidiOutDouble in place of midiIn and midiOut for its lifetime,
 // then destroys them (midiOut first) and restores what was there. Do not replace midiIn or
-// midiOut while it lives, except through RenewMidiPorts, which it sets to build new doubles with
-// the old ones' port names and send hook (in() and out() then return the new ones, which the
-// caller of RenewMidiPorts puts in place).
+// midiOut while it lives.
 class ScopedMidiDoubles {
 public:
     explicit ScopedMidiDoubles(PortNames inNames = {std::string("Double In")},
@@ -210,17 +208,16 @@ public:
 
     void systemGoesAway();
     void systemComesBack();
+    // A look for the MIDI system: doubles that lost it reach it again once it is back. Counts
+    // as a renewal when it did.
+    void renewIfBack();
+    bool systemThere() const { return isThere; }
     int renewals() const { return renewCount; }
 
 private:
-    // Runs where the program renews its port objects (at once, or on the MIDI thread while the
-    // window waits): new doubles with the current ones' names; the program puts them in place.
-    MidiPortObjects renew();
-
     std::unique_ptr<MidiInPort> savedIn;
     std::unique_ptr<MidiOutPort> savedOut;
-    std::function<MidiPortObjects()> savedRenew;
-    bool systemThere = true;
+    bool isThere = true;
     int renewCount = 0;
     MidiInDouble* inDouble;
     MidiOutDouble* outDouble;
