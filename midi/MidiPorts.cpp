@@ -1,7 +1,6 @@
 #include "midi/MidiPorts.h"
 
 #include <RtMidi.h>
-#include <alsa/asoundlib.h>
 #include <jack/jack.h>
 
 #include <QCoreApplication>
@@ -10,76 +9,19 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <thread>
 #include <type_traits>
 
+#include "midi/MidiLibraryLog.h"
 #include "midi/MidiThread.h"
 #include "model/ravadEGlobal.h"
 
-// Off by default below warnings: the details are there for who switches them on
-// (QT_LOGGING_RULES="tolvar.midi.info=true").
-Q_LOGGING_CATEGORY(MidiLog, "tolvar.midi", QtWarningMsg)
-
 namespace {
-
-void LogJackError(const char* message) {
-    qCInfo(MidiLog, "JACK: %s", message);
-}
-
-void LogJackInfo(const char* message) {
-    qCDebug(MidiLog, "JACK: %s", message);
-}
-
-void LogAlsaError(const char* file, int line, const char* function, int err, const char* fmt, ...) {
-    char text[512];
-    va_list args;
-    va_start(args, fmt);
-    std::vsnprintf(text, sizeof text, fmt, args);
-    va_end(args);
-    qCInfo(MidiLog, "ALSA: %s:%d (%s) %s (error %d)", file, line, function, text, err);
-}
-
-// From the first port set-up on, the JACK and ALSA libraries' messages go to the log instead
-// of the terminal, for the rest of the run: JACK's client threads also speak when the server
-// goes away under them, long after any call of ours returned. The hooks are process-wide.
-class QuietMidiLibraries {
-public:
-    QuietMidiLibraries() {
-        static std::once_flag installed;
-        std::call_once(installed, [] {
-            jack_set_error_function(LogJackError);
-            jack_set_info_function(LogJackInfo);
-            snd_lib_error_set_handler(LogAlsaError);
-        });
-    }
-};
-
-// RtMidi prints the warnings of a constructor to std::cerr before its error callback can be
-// set; this logs them instead. Only the port set-up writes to std::cerr meanwhile.
-class CapturedLibraryOutput {
-public:
-    CapturedLibraryOutput() : saved(std::cerr.rdbuf(text.rdbuf())) {}
-    ~CapturedLibraryOutput() {
-        std::cerr.rdbuf(saved);
-        std::string line;
-        while (std::getline(text, line))
-            if (!line.empty()) qCInfo(MidiLog, "RtMidi: %s", line.c_str());
-    }
-    CapturedLibraryOutput(const CapturedLibraryOutput&) = delete;
-    CapturedLibraryOutput& operator=(const CapturedLibraryOutput&) = delete;
-
-private:
-    std::stringstream text;
-    std::streambuf* saved;
-};
 
 // Runs a library call, giving its error the port layer's type.
 template <class F>
