@@ -141,7 +141,9 @@ TEST_F(JackBackend, PortsThatAreNotThereLeaveTheSideClosed) {
 }
 
 TEST_F(JackBackend, ARequestIsDeliveredAndItsAnswerArrivesWhole) {
+    const auto making = Clock::now();
     auto backend = Connected();
+    const double madeMs = MsSince(making);
     std::vector<MidiMsg> received;
     std::uint64_t ticket = 0;
     for (int attempt = 0; attempt < 3 && received.empty(); ++attempt) {
@@ -154,6 +156,10 @@ TEST_F(JackBackend, ARequestIsDeliveredAndItsAnswerArrivesWhole) {
     ASSERT_TRUE(IsGlobalDump(received.front()));
     const std::vector<unsigned char> stored = sim.Get("global");
     EXPECT_EQ(MidiMsg(received.front().begin() + 5, received.front().end() - 2), stored);
+
+    const auto closing = Clock::now();
+    backend.reset();
+    std::printf("made and opened in %.1f ms, closed in %.1f ms\n", madeMs, MsSince(closing));
 }
 
 // What the instrument sends, and what the engine gets of it.
@@ -234,6 +240,24 @@ TEST_F(JackBackend, WritesNeverWaitOnAFrozenServerAndDiscardedOnesNeverLeave) {
     ASSERT_TRUE(sim.WaitForStat("in", 1, 2000));
     std::this_thread::sleep_for(100ms);
     EXPECT_LE(sim.Stats()["in"], static_cast<long>(taken) + 1);
+}
+
+// More than one period's buffer holds, written at once: what does not fit a period leaves in
+// the next one, in order, and nothing is dropped on our side.
+TEST_F(JackBackend, ABurstLargerThanAPeriodIsDeliveredWhole) {
+    auto backend = Connected();
+    ASSERT_TRUE(sim.Ok("reset-stats"));
+    const MidiMsg message = ForeignSysEx(392);
+    constexpr std::uint64_t Count = 150;  // about 58 KiB: two periods' buffers at 256 frames
+    for (std::uint64_t ticket = 1; ticket <= Count; ++ticket)
+        ASSERT_TRUE(backend->Write(message, ticket));
+    ASSERT_TRUE(WaitFor([&] { return backend->Delivered() == Count; }, 2000ms));
+    // The instrument's own input may lose some on a slow machine; most arrive.
+    ASSERT_TRUE(sim.WaitForStat("in", 1, 2000));
+    ASSERT_TRUE(sim.WaitIdle(5000));
+    const long in = sim.Stats()["in"];
+    std::printf("burst of %d: %ld arrived\n", static_cast<int>(Count), in);
+    EXPECT_GT(in, static_cast<long>(Count) / 2);
 }
 
 // The server killed while the ports are open (also after it froze): the backend notices it
