@@ -11,9 +11,8 @@
 #include <thread>
 #include <utility>
 
+#include "midi/MidiLibraryLog.h"
 #include "ui/ExceptionReport.h"
-
-Q_DECLARE_LOGGING_CATEGORY(MidiLog)
 
 namespace tolvar_midi {
 

@@ -28,7 +28,7 @@ public:
     PrivateJackServer(const PrivateJackServer&) = delete;
     PrivateJackServer& operator=(const PrivateJackServer&) = delete;
 
-    bool Start() { return !stateDir.empty() && Run("start"); }
+    bool Start() { return !stateDir.empty() && Reaped() && Run("start"); }
     bool Stop() { return Run("stop"); }
 
     // The server stops where it is, as a hanging MIDI system does, until thawed.
@@ -39,7 +39,31 @@ public:
         return Signal(SIGCONT);
     }
 
+    // The server dies at once, as a crashed one does. Start then brings up a new one of the
+    // same name, which also frees the dead one's registry entry.
+    bool Kill() {
+        frozen = false;
+        killed = Pid();
+        return killed > 0 && ::kill(killed, SIGKILL) == 0;
+    }
+
 private:
+    // Until a killed server's process is reaped, JACK takes its name for a running server.
+    bool Reaped() {
+        for (int i = 0; killed > 0 && i < 2000; ++i) {
+            if (::kill(killed, 0) != 0) {
+                killed = 0;
+                break;
+            }
+            ::usleep(5000);
+        }
+        return killed <= 0;
+    }
+    pid_t Pid() const {
+        std::ifstream pidFile(stateDir + "/jackd.pid");
+        pid_t pid = 0;
+        return (pidFile >> pid) ? pid : 0;
+    }
     // tools/jackd-start.sh or jackd-stop.sh; their output goes to a file of theirs, not to this
     // process's standard error.
     bool Run(const char* what) const {
@@ -56,4 +80,5 @@ private:
     std::string savedServer;
     std::string stateDir;
     bool frozen = false;
+    pid_t killed = 0;
 };
