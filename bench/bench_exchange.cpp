@@ -314,6 +314,10 @@ struct JackSession {
         form = std::make_unique<TForm1>();
         form->show();
         form->FormActivate();
+        if (!WaitForMidiAnswers()) {
+            error = "the MIDI engine did not answer";
+            return false;
+        }
         const int in = Named<QComboBox>(*form, "cbMidiIn")
                            ->findText(QString::fromStdString(sim.OutputPortName()));
         const int out = Named<QComboBox>(*form, "cbMidiOut")

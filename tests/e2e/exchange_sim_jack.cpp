@@ -94,6 +94,7 @@ protected:
         form = std::make_unique<TForm1>();
         form->show();
         form->FormActivate();
+        ASSERT_TRUE(WaitForMidiAnswers());
         ASSERT_TRUE(SelectPort(Named<QComboBox>(*form, "cbMidiIn"), sim.OutputPortName()))
             << Items(Named<QComboBox>(*form, "cbMidiIn"));
         ASSERT_TRUE(SelectPort(Named<QComboBox>(*form, "cbMidiOut"), sim.InputPortName()))

@@ -67,6 +67,7 @@ protected:
         form = std::make_unique<TForm1>();
         form->show();
         form->FormActivate();
+        ASSERT_TRUE(WaitForMidiAnswers());
         ASSERT_TRUE(SelectPort(Named<QComboBox>(*form, "cbMidiIn"), sim.OutputPortName()));
         ASSERT_TRUE(SelectPort(Named<QComboBox>(*form, "cbMidiOut"), sim.InputPortName()));
         Named<QSpinBox>(*form, "udDeviceId")->setValue(3);

@@ -179,6 +179,7 @@ TEST_F(ServerGone, GetAllEndsWithItsMessageAndAfterTheServerIsBackConnectWorksAg
     form = std::make_unique<TForm1>();
     form->show();
     form->FormActivate();
+    ASSERT_TRUE(WaitForMidiAnswers());
     ASSERT_TRUE(SelectPort(Named<QComboBox>(*form, "cbMidiIn"), sim->OutputPortName()));
     ASSERT_TRUE(SelectPort(Named<QComboBox>(*form, "cbMidiOut"), sim->InputPortName()));
     Named<QSpinBox>(*form, "udDeviceId")->setValue(3);

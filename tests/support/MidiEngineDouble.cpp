@@ -177,3 +177,8 @@ bool ClickConnectAndWait(QWidget& window, int timeoutMs) {
     return ProcessEventsUntil([] { return !midiConnection || !midiConnection->Connecting(); },
                               timeoutMs);
 }
+
+bool WaitForMidiAnswers(int timeoutMs) {
+    return ProcessEventsUntil([] { return !midiConnection || !midiConnection->AnswersAwaited(); },
+                              timeoutMs);
+}

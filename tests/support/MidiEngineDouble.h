@@ -23,6 +23,8 @@ class QWidget;
 
 // Clicks the window's Connect and waits until the Connect is over (connected or not).
 bool ClickConnectAndWait(QWidget& window, int timeoutMs = 5000);
+// Waits until midiConnection has every answer it waits for (the port lists read, say).
+bool WaitForMidiAnswers(int timeoutMs = 5000);
 
 class MidiEngineDouble : public tolvar_midi::MidiEngine {
 public:
