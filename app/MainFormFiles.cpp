@@ -41,12 +41,12 @@ enum class LoadRead {
     Refused,     // nothing may be loaded; the user was told why
 };
 
-// The file read once (ReadFileOnce), so that a file rewritten while it is read cannot give a
-// load parts of two versions.
+// The file read into memory and checked against a second read (ReadUnchangedFile), so that a
+// file rewritten while it is read cannot give a load parts of two versions.
 LoadRead ReadForLoad(TForm1* form, const QString& fileName, long long limit, bool whole,
                      Bytes& bytes) {
     const QString name = QFileInfo(fileName).fileName();
-    switch (ReadFileOnce(QFile::encodeName(fileName).toStdString(), limit, whole, bytes)) {
+    switch (ReadUnchangedFile(QFile::encodeName(fileName).toStdString(), limit, whole, bytes)) {
         case FileRead::Read:
             return LoadRead::Read;
         case FileRead::Unreadable:

@@ -1,5 +1,6 @@
 #include "midi/BulkReceiveState.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace BulkReceiveState {
@@ -14,16 +15,19 @@ int firstSource = 0;
 std::vector<char> awaited(ItemCount, 0);
 std::vector<char> arrived(ItemCount, 0);
 
-// The range receive that ended last, while its late answers still go where the user chose. It
-// outlives a receive started after it, which may await other slots.
+// A range receive that ended, while its late answers are dropped. Each keeps its own window, so
+// one that ends later never hides an earlier one's late answers.
 struct EndedRange {
-    bool open = false;
-    int firstItem = 0;  // the item of its first instrument slot
-    int firstDestination = 0;
     std::vector<char> awaited;
     std::chrono::steady_clock::time_point until;
 };
-EndedRange ended;
+std::vector<EndedRange> ended;
+
+void ForgetClosedWindows(std::chrono::steady_clock::time_point now) {
+    ended.erase(std::remove_if(ended.begin(), ended.end(),
+                               [now](const EndedRange& r) { return now >= r.until; }),
+                ended.end());
+}
 
 bool IsRangeKind(int receiveKind) {
     return receiveKind == SoundRange || receiveKind == MultiRange || receiveKind == DrumsRange;
@@ -34,11 +38,9 @@ void End() {
     if (!active) return;
     active = 0;
     if (!IsRangeKind(kind)) return;
-    ended.open = true;
-    ended.firstItem = ItemOf(kind, firstSource);
-    ended.firstDestination = firstDestination;
-    ended.awaited = awaited;
-    ended.until = LateAnswerClock() + LateAnswerWindow;
+    const auto now = LateAnswerClock();
+    ForgetClosedWindows(now);
+    ended.push_back({awaited, now + LateAnswerWindow});
 }
 
 bool IsItem(int item) {
@@ -129,15 +131,17 @@ bool Awaits(int item) {
     return active != 0 && IsItem(item) && awaited[item];
 }
 
-int TakeLateAnswer(int item) {
-    if (!ended.open || Awaits(item) || !IsItem(item) || !ended.awaited[item]) return -1;
+bool IsLateAnswer(int item) {
+    if (ended.empty() || !IsItem(item) || Awaits(item)) return false;
     const auto now = LateAnswerClock();
-    if (now >= ended.until) {
-        ended.open = false;
-        return -1;
+    ForgetClosedWindows(now);
+    bool late = false;
+    for (EndedRange& range : ended) {
+        if (!range.awaited[item]) continue;
+        range.until = now + LateAnswerWindow;
+        late = true;
     }
-    ended.until = now + LateAnswerWindow;
-    return ended.firstDestination + item - ended.firstItem;
+    return late;
 }
 
 int DestinationOf(int slot) {
@@ -180,7 +184,7 @@ void Reset() {
     firstSource = 0;
     awaited.assign(ItemCount, 0);
     arrived.assign(ItemCount, 0);
-    ended = EndedRange();
+    ended.clear();
 }
 
 }  // namespace BulkReceiveState

@@ -10,8 +10,9 @@
 // one program of an instrument slot. Each awaited item counts once, however often it comes.
 //
 // Answers can come after a range receive ended (a repeat, the answer to a request whose dump
-// came early, a slow instrument's answer after the wait ran out). For a while they still go
-// where the user chose, so they never replace programs the user did not choose.
+// came early, a slow instrument's answer after the wait ran out). For a while they are dropped:
+// stored where they name they would replace the program of the instrument slot's own number,
+// and stored where the user chose they could replace what the user put there meanwhile.
 
 #include <chrono>
 #include <functional>
@@ -41,8 +42,8 @@ extern const int& Kind;              // a BulkReceiveKind
 extern const int& Total;             // the number of items awaited
 extern const int& FirstSource;       // range receive: first instrument slot requested
 
-// How long after a range receive ended, or after its last late answer, its late answers still go
-// to their chosen destinations.
+// How long after a range receive ended, or after its last late answer, its late answers are
+// still dropped.
 constexpr std::chrono::milliseconds LateAnswerWindow{5000};
 // The clock that window is measured by (tests drive their own).
 using ClockHook = std::function<std::chrono::steady_clock::time_point()>;
@@ -59,11 +60,11 @@ void ShortenTo(int total);
 
 // Whether the receive under way awaits item (arrived already or not).
 bool Awaits(int item);
-// A dump of item that the receive under way does not await: when the range receive that ended
-// last awaited item and its late-answer window is still open, the PC slot its range puts the
-// dump in, and the window starts again; else -1 (the dump is unsolicited). A late answer does
-// not count.
-int TakeLateAnswer(int item);
+// Whether a dump of item, which the receive under way does not await, is a late answer: a
+// range receive that ended awaited item and its late-answer window is still open. Each such
+// receive's window starts again. A late answer is stored nowhere and counted nowhere; after
+// the windows a dump of item is unsolicited again.
+bool IsLateAnswer(int item);
 // Where the dump of an awaited instrument slot goes in the PC memory.
 int DestinationOf(int slot);
 // A dump of item was stored: an awaited item counts the first time it comes; while no receive
@@ -77,7 +78,7 @@ std::vector<int> Missing();
 // Nothing can answer any more (the ports closed, the requests failed, the wait ran out): stops
 // waiting.
 void GiveUp();
-// Every field back to 0 and no late answers taken, as at start-up.
+// Every field back to 0 and no late-answer window open, as at start-up.
 void Reset();
 
 }  // namespace BulkReceiveState

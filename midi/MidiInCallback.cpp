@@ -98,20 +98,16 @@ void HandleProgramDump(const MidiMsg& msg, int type) {
     int slot = InstrumentSlot(type, bank, number);
     if (slot < 0) return;
 
-    // An awaited program goes where its receive puts it, each time it comes, and so does a late
-    // answer to a range receive that ended; anything else is stored where it names.
+    // An awaited program goes where its receive puts it, each time it comes; a late answer to a
+    // range receive that ended goes nowhere; anything else is stored where it names.
     const int item = BulkReceiveState::ItemOf(RangeKindOf(type), slot);
-    const int lateDestination = BulkReceiveState::TakeLateAnswer(item);
-    if (BulkReceiveState::Awaits(item))
-        slot = BulkReceiveState::DestinationOf(slot);
-    else if (lateDestination >= 0)
-        slot = lateDestination;
+    if (BulkReceiveState::IsLateAnswer(item)) return;
+    if (BulkReceiveState::Awaits(item)) slot = BulkReceiveState::DestinationOf(slot);
     if (slot < 0 || slot >= SlotCount(type)) return;
 
     RavadEElement* element = SlotElement(type, slot);
     element->SetData(data);
-    if (lateDestination < 0 && BulkReceiveState::CountDump(item) && BulkReceiveState::Active)
-        ReceiveWatch::DumpArrived();
+    if (BulkReceiveState::CountDump(item) && BulkReceiveState::Active) ReceiveWatch::DumpArrived();
     if (registeredView) registeredView->ShowStoredProgram(element);
 }
 

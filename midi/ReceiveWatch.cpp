@@ -122,7 +122,10 @@ QString MissingMessage(EndReason reason) {
         names << QString::fromStdString(BulkReceiveState::ItemName(missing[i]));
     const QString list =
         names.join(", ") + (missing.size() > static_cast<std::size_t>(NamesShown) ? ", ..." : ".");
-    QString message = QString("%1 ended with %2 of %3 dumps missing: %4")
+    const char* form = reason == EndReason::Disconnected
+                           ? "%1 was stopped by Disconnect; %2 of %3 dumps are missing: %4"
+                           : "%1 ended with %2 of %3 dumps missing: %4";
+    QString message = QString(form)
                           .arg(BulkReceiveState::Kind == GetAll ? "Get All" : "Get Programs")
                           .arg(missing.size())
                           .arg(BulkReceiveState::Total)

@@ -24,10 +24,13 @@ void EndIncomplete();
 // Why a receive ends with dumps missing.
 enum class EndReason {
     GaveUp,        // the wait ran out, or what is missing could not be asked for again
-    Disconnected,  // the user (or the MIDI system going away) closed the ports
+    Disconnected,  // the user pressed Disconnect
+    SystemGone,    // the MIDI system went away and its ports were closed
 };
-// "Get All ended with 2 of 421 dumps missing: A017, M005." for the receive under way. A receive
-// that gave up with nothing at all arrived also says that the instrument did not answer.
+// "Get All ended with 2 of 421 dumps missing: A017, M005." for the receive under way; one that
+// Disconnect ended says so: "Get All was stopped by Disconnect; 2 of 421 dumps are missing:
+// A017, M005.". A receive that gave up with nothing at all arrived also says that the
+// instrument did not answer.
 QString MissingMessage(EndReason reason);
 
 }  // namespace ReceiveWatch

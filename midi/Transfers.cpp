@@ -151,14 +151,14 @@ void Transfers::Connect() {
     });
 }
 
-void Transfers::Disconnect() {
+void Transfers::Disconnect(ReceiveWatch::EndReason reason) {
     // Nothing more can reach the instrument: a Set All under way ends now, not at its next tick.
     if (sendingAll) StopSetAll();
     ClosePorts();
     DeviceId = 0;
     // Nothing can answer any more: a receive still waiting ends.
     if (BulkReceiveState::Active)
-        EndReceiveIncomplete(ReceiveWatch::EndReason::Disconnected);
+        EndReceiveIncomplete(reason);
     else
         UpdateControlStates();
 }
@@ -177,7 +177,7 @@ void Transfers::EndReceiveIncomplete(ReceiveWatch::EndReason reason) {
 void Transfers::MidiSystemWentAway() {
     // A receive that ends says so itself; anything else is told here.
     const bool receiving = BulkReceiveState::Active != 0;
-    Disconnect();
+    Disconnect(ReceiveWatch::EndReason::SystemGone);
     if (!receiving)
         tolvar_ui::ShowMessageBox(window, tolvar_ui::MsgIcon::Warning, "Warning",
                                   "The MIDI system went away; the ports were closed.");

@@ -75,7 +75,8 @@ public:
 
     void UpdateControlStates();
     void Connect();
-    void Disconnect();
+    // Closes the ports; a receive under way ends and says why with reason.
+    void Disconnect(ReceiveWatch::EndReason reason = ReceiveWatch::EndReason::Disconnected);
     // Ends the receive under way although dumps are missing, and says which.
     void EndReceiveIncomplete(ReceiveWatch::EndReason reason = ReceiveWatch::EndReason::GaveUp);
     void ClosePorts();

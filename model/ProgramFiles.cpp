@@ -206,8 +206,8 @@ bool SaveFileSafely(const std::string& path, const std::function<bool(FILE*)>& w
     return true;
 }
 
-FileRead ReadFileOnce(const std::string& fileName, long long limit, bool whole,
-                      std::vector<unsigned char>& bytes) {
+FileRead ReadUnchangedFile(const std::string& fileName, long long limit, bool whole,
+                           std::vector<unsigned char>& bytes) {
     bytes.clear();
     FILE* file = OpenRegularFile(fileName.c_str());
     if (!file) return FileRead::Unreadable;
@@ -229,10 +229,26 @@ FileRead ReadFileOnce(const std::string& fileName, long long limit, bool whole,
     while (bytes.size() < wanted &&
            (n = std::fread(chunk, 1, std::min(sizeof chunk, wanted - bytes.size()), file)) > 0)
         bytes.insert(bytes.end(), chunk, chunk + n);
-    const bool readFailed = std::ferror(file) != 0;
+    bool readFailed = std::ferror(file) != 0;
     if (const FileReadHook& hook = AfterFileRead()) hook(fileName);
+    // The second read must give the same bytes and end where the first ended: a rewrite within
+    // one tick of the file system's clock leaves size and time as they were.
+    bool same = true;
+    if (!readFailed) {
+        same = std::fseek(file, 0, SEEK_SET) == 0;
+        size_t compared = 0;
+        const size_t again = std::min(wanted, bytes.size() + 1);
+        while (same && compared < again &&
+               (n = std::fread(chunk, 1, std::min(sizeof chunk, again - compared), file)) > 0) {
+            same =
+                compared + n <= bytes.size() && std::memcmp(chunk, bytes.data() + compared, n) == 0;
+            compared += n;
+        }
+        readFailed = std::ferror(file) != 0;
+        same = same && (readFailed || compared == bytes.size());
+    }
     struct stat after {};
-    const bool unchanged = ::fstat(::fileno(file), &after) == 0 && SameFile(before, after);
+    const bool unchanged = same && ::fstat(::fileno(file), &after) == 0 && SameFile(before, after);
     std::fclose(file);
     FileRead result = FileRead::Read;
     if (!unchanged)

@@ -7,7 +7,8 @@
 // programs are element records (RavadEElement::Save/Load). Readers ignore the header and read
 // each record at its own fixed offset, so a damaged record costs only its own program; a record
 // of the wrong type or length, or one cut short, leaves its program as it was. A load reads its
-// file once (ReadFileOnce) and hands the readers a stream over those bytes (OpenBytes).
+// file into memory (ReadUnchangedFile) and hands the readers a stream over those bytes
+// (OpenBytes).
 
 #include <cstdint>
 #include <cstdio>
@@ -77,19 +78,21 @@ struct ProgramsRead {
     int expected = 0;
 };
 
-// How a load's one read of its file went.
+// How a load's read of its file went.
 enum class FileRead { Read, Unreadable, Changed, TooLarge };
 
-// Reads the file once into bytes, before a load changes anything: its first limit bytes (the
+// Reads the file into bytes, before a load changes anything: its first limit bytes (the
 // readers look no further), or with whole the whole file, which is TooLarge (and left unread)
-// when longer than limit. Changed when the file's size or modification time after the read
-// differ from before it: it was rewritten meanwhile, and the bytes may mix two versions. Only
-// regular files are read (OpenRegularFile); anything else, or a read error, is Unreadable.
-FileRead ReadFileOnce(const std::string& fileName, long long limit, bool whole,
-                      std::vector<unsigned char>& bytes);
+// when longer than limit. Changed when the file was rewritten meanwhile, so that the bytes may
+// mix two versions: a second read gives other bytes, or the file's size or modification time
+// after the reads differ from before them. The second read catches a rewrite within one tick of
+// the file system's clock, which leaves the time as it was. Only regular files are read
+// (OpenRegularFile); anything else, or a read error, is Unreadable.
+FileRead ReadUnchangedFile(const std::string& fileName, long long limit, bool whole,
+                           std::vector<unsigned char>& bytes);
 
-// Test seam: called with the file's name between ReadFileOnce's read and its second look at
-// the file. Returns the hook it replaces.
+// Test seam: called with the file's name between ReadUnchangedFile's first read and its second
+// one. Returns the hook it replaces.
 using FileReadHook = std::function<void(const std::string& fileName)>;
 FileReadHook SetFileReadHook(FileReadHook hook);
 

@@ -538,45 +538,49 @@ TEST_F(UnreadablePrograms, AFileRewrittenDuringALoadLoadsNothingAndTheLoadSaysSo
         {0, "BtnLoadAll", 1, "a.mqa", all},
     };
     const auto before = State();
-    for (const Command& c : commands) {
-        const std::string what = std::string(c.button) + ", page " + std::to_string(c.page) +
-                                 ", filter " + std::to_string(c.filter);
-        const Bytes second = c.version(2);
-        fixtures::WriteFile(File(c.file), c.version(1));
-        ASSERT_EQ(c.version(1).size(), second.size()) << what;
-        // Between the read and the second look at the file, another program writes the second
-        // version over the first in place; its time moves on, as the clock's next tick would.
-        int rewrites = 0;
-        ScopedFileReadHook hook([&](const std::string& name) {
-            ++rewrites;
-            const int fd = open(name.c_str(), O_WRONLY);
-            ASSERT_GE(fd, 0);
-            ASSERT_EQ(write(fd, second.data(), second.size()), ssize_t(second.size()));
-            struct stat st {};
-            ASSERT_EQ(fstat(fd, &st), 0);
-            struct timespec times[2] = {st.st_atim, st.st_mtim};
-            times[1].tv_sec += 1;
-            ASSERT_EQ(futimens(fd, times), 0);
-            close(fd);
-        });
-        ShowPage(c.page);
-        scripted.boxes.shown.clear();
-        Answer(c.file, c.filter);
-        if (std::string(c.button) == "LoadaProgram1") {
-            Select({0});
-            Choose(c.button);
-        } else {
-            Click(c.button);
+    for (const bool tickPassed : {true, false})
+        for (const Command& c : commands) {
+            const std::string what = std::string(c.button) + ", page " + std::to_string(c.page) +
+                                     ", filter " + std::to_string(c.filter) +
+                                     (tickPassed ? ", the clock ticked" : ", within one tick");
+            const Bytes second = c.version(2);
+            fixtures::WriteFile(File(c.file), c.version(1));
+            ASSERT_EQ(c.version(1).size(), second.size()) << what;
+            // Between the two reads of the file, another program writes the second version over the
+            // first in place. Its time moves on, as the clock's next tick would, or stays as it
+            // was, as it does within one tick.
+            int rewrites = 0;
+            ScopedFileReadHook hook([&](const std::string& name) {
+                ++rewrites;
+                const int fd = open(name.c_str(), O_WRONLY);
+                ASSERT_GE(fd, 0);
+                struct stat st {};
+                ASSERT_EQ(fstat(fd, &st), 0);
+                ASSERT_EQ(write(fd, second.data(), second.size()), ssize_t(second.size()));
+                struct timespec times[2] = {st.st_atim, st.st_mtim};
+                if (tickPassed) times[1].tv_sec += 1;
+                ASSERT_EQ(futimens(fd, times), 0);
+                close(fd);
+            });
+            ShowPage(c.page);
+            scripted.boxes.shown.clear();
+            Answer(c.file, c.filter);
+            if (std::string(c.button) == "LoadaProgram1") {
+                Select({0});
+                Choose(c.button);
+            } else {
+                Click(c.button);
+            }
+            EXPECT_EQ(rewrites, 1) << what;
+            ASSERT_EQ(scripted.boxes.shown.size(), 1u) << what;
+            EXPECT_EQ(scripted.boxes.shown[0].title, "Error") << what;
+            EXPECT_EQ(
+                scripted.boxes.shown[0].text,
+                QStringLiteral("The file \"%1\" changed while it was read; nothing was loaded.")
+                    .arg(c.file))
+                << what;
+            EXPECT_TRUE(State() == before) << what;
         }
-        EXPECT_EQ(rewrites, 1) << what;
-        ASSERT_EQ(scripted.boxes.shown.size(), 1u) << what;
-        EXPECT_EQ(scripted.boxes.shown[0].title, "Error") << what;
-        EXPECT_EQ(scripted.boxes.shown[0].text,
-                  QStringLiteral("The file \"%1\" changed while it was read; nothing was loaded.")
-                      .arg(c.file))
-            << what;
-        EXPECT_TRUE(State() == before) << what;
-    }
     EXPECT_TRUE(scripted.modals.shown.empty());
 }
 

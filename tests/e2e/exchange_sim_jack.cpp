@@ -219,7 +219,8 @@ TEST_F(ExchangeSim, ShortRangeFromTheInstrument) {
 }
 
 // B011..B013 into t021..t023 with "Get Programs...", each try from a fresh state: the range's
-// own slots and destinations hold a mark, so that a dump stored at either shows.
+// own slots and destinations hold a mark, so that a dump stored at either shows. A late answer
+// of the range is dropped: stored nowhere and counted nowhere.
 class LateAnswers : public ExchangeSim {
 protected:
     void SetUp() override {
@@ -264,41 +265,67 @@ protected:
             if (Sounds[320 + j].Data() != Initial(110 + j)) return false;
         return true;
     }
-    // The simulator sends its B0xx (slot) with data on its own, until it is stored at pcSlot.
-    bool SendUntilStored(int slot, const MidiMsg& data, int pcSlot) {
+    // Everything the simulator sent so far has been handled by the window: it sends its drum
+    // map edit buffer with new data, counted nowhere and stored apart from every sound, until
+    // the window holds it.
+    bool AllHandled() {
+        const MidiMsg fence = Bytes(InitialProgram(Type::Drums, fences++));
+        if (!sim.WaitIdle(5000) || !sim.Ok("set drums edit " + Hex(fence))) return false;
+        return RoundTrip([&] { sim.Ok("send drums edit"); },
+                         [&] { return form->EditDrums.Data() == fence; });
+    }
+    // The simulator sends its B0xx (slot) with data on its own: the window drops it.
+    void ExpectDropped(int slot, const MidiMsg& data) {
         const std::string address =
             "sound " + std::to_string(slot / 100) + " " + std::to_string(slot % 100);
-        if (!sim.Ok("set " + address + " " + Hex(data))) return false;
-        return RoundTrip([&] { sim.Ok("send " + address); },
-                         [&] { return Sounds[pcSlot].Data() == data; });
+        const auto held = SoundsHeld();
+        const int received = BulkReceiveState::Received;
+        const MidiMsg editSound = form->EditSound.Data();
+        ASSERT_TRUE(sim.Ok("set " + address + " " + Hex(data)));
+        ASSERT_TRUE(sim.Ok("send " + address));
+        ASSERT_TRUE(AllHandled());
+        EXPECT_TRUE(SoundsHeld() == held);
+        EXPECT_EQ(BulkReceiveState::Received, received);
+        EXPECT_EQ(form->EditSound.Data(), editSound);
     }
     // After 5 s without a late answer a dump is stored at the slot it names again.
     void ExpectUnsolicitedAfterTheWindow(ScopedLateAnswerClock& clock, int slot) {
         clock.Advance(BulkReceiveState::LateAnswerWindow);
         const int received = BulkReceiveState::Received;
-        EXPECT_TRUE(SendUntilStored(slot, SoundData(slot + 300), slot));
+        const MidiMsg data = SoundData(slot + 300);
+        const std::string address =
+            "sound " + std::to_string(slot / 100) + " " + std::to_string(slot % 100);
+        ASSERT_TRUE(sim.Ok("set " + address + " " + Hex(data)));
+        EXPECT_TRUE(RoundTrip([&] { sim.Ok("send " + address); },
+                              [&] { return Sounds[slot].Data() == data; }));
         EXPECT_GE(BulkReceiveState::Received, received + 1);
+    }
+    static std::vector<MidiMsg> SoundsHeld() {
+        std::vector<MidiMsg> held;
+        for (int i = 0; i < SoundCount; ++i) held.push_back(Sounds[i].Data());
+        return held;
     }
 
     int savedSilence = 0;
     int savedInterval = 0;
+    int fences = 0;
 };
 
 // The instrument sends B011 again after the receive ended.
-TEST_F(LateAnswers, ARepeatGoesToTheChosenSlot) {
+TEST_F(LateAnswers, ARepeatIsDropped) {
     ScopedLateAnswerClock clock;
     ASSERT_TRUE(RoundTrip([&] { GetB011ToB013(); }, [&] { return Completed(); }));
-    const MidiMsg repeat = SoundData(2);
-    EXPECT_TRUE(SendUntilStored(110, repeat, 320));
+    ExpectDropped(110, SoundData(2));
+    EXPECT_EQ(Sounds[320].Data(), Initial(110));
     EXPECT_EQ(Sounds[110].Data(), Mark());
     EXPECT_EQ(BulkReceiveState::Received, 3);
     ExpectUnsolicitedAfterTheWindow(clock, 110);
-    EXPECT_EQ(Sounds[320].Data(), repeat);
+    EXPECT_EQ(Sounds[320].Data(), Initial(110));
 }
 
 // B013 comes on its own just after the receive started, so the receive is complete with B012's
-// answer; the answer to B013's request, with newer data, comes after the end.
-TEST_F(LateAnswers, TheAnswerToARequestWhoseDumpCameEarlyGoesToTheChosenSlot) {
+// answer; the answer to B013's request, with newer data, comes after the end and is dropped.
+TEST_F(LateAnswers, TheAnswerToARequestWhoseDumpCameEarlyIsDropped) {
     ScopedLateAnswerClock clock;
     const MidiMsg answer = SoundData(3);
     auto run = [&] {
@@ -308,19 +335,19 @@ TEST_F(LateAnswers, TheAnswerToARequestWhoseDumpCameEarlyGoesToTheChosenSlot) {
             ASSERT_TRUE(sim.Ok("set sound 1 12 " + Hex(answer)));
         });
     };
-    auto done = [&] {
-        return BulkReceiveState::Active == 0 && Sounds[320].Data() == Initial(110) &&
-               Sounds[321].Data() == Initial(111) && Sounds[322].Data() == answer;
-    };
-    ASSERT_TRUE(RoundTrip(run, done));
+    ASSERT_TRUE(RoundTrip(run, [&] { return Completed(); }));
+    // The simulator has answered the request for B013 by now.
+    ASSERT_TRUE(AllHandled());
+    EXPECT_EQ(Sounds[322].Data(), Initial(112));
     EXPECT_EQ(Sounds[112].Data(), Mark());
     EXPECT_EQ(BulkReceiveState::Received, 3);
     ExpectUnsolicitedAfterTheWindow(clock, 112);
-    EXPECT_EQ(Sounds[322].Data(), answer);
+    EXPECT_EQ(Sounds[322].Data(), Initial(112));
 }
 
-// The instrument answers nothing until the receive gave up and said so; then its answer comes.
-TEST_F(LateAnswers, ASlowInstrumentsAnswerAfterTheReceiveGaveUpGoesToTheChosenSlot) {
+// The instrument answers nothing until the receive gave up and said so; then its answer comes,
+// and is dropped.
+TEST_F(LateAnswers, ASlowInstrumentsAnswerAfterTheReceiveGaveUpIsDropped) {
     ScopedLateAnswerClock clock;
     ReceiveWatch::SilenceMs = 300;
     QueryInterval = 50;
@@ -332,12 +359,12 @@ TEST_F(LateAnswers, ASlowInstrumentsAnswerAfterTheReceiveGaveUpGoesToTheChosenSl
               "Get Programs ended with 3 of 3 dumps missing: B011, B012, B013. The instrument did "
               "not answer: check the MIDI ports and the device ID.");
     ASSERT_TRUE(sim.Ok("withhold off"));
-    const MidiMsg answer = SoundData(4);
-    EXPECT_TRUE(SendUntilStored(111, answer, 321));
+    ExpectDropped(111, SoundData(4));
     EXPECT_EQ(Sounds[111].Data(), Mark());
+    EXPECT_EQ(Sounds[321].Data(), Mark());
     EXPECT_EQ(BulkReceiveState::Received, 0);
     ExpectUnsolicitedAfterTheWindow(clock, 111);
-    EXPECT_EQ(Sounds[321].Data(), answer);
+    EXPECT_EQ(Sounds[321].Data(), Mark());
 }
 
 TEST_F(ExchangeSim, ShortRangeToTheInstrument) {

@@ -156,14 +156,14 @@ TEST_F(BulkReceive, GiveUpStopsWaitingAndResetClearsAll) {
 }
 
 // Sounds A006 to A009 (slots 5 to 8) into t013 on, ended each way a receive ends: its late
-// answers go to t013..t016 until 5 s pass without one, then dumps are unsolicited again.
-TEST_F(BulkReceive, LateAnswersOfARangeGoWhereTheUserChoseForAWhileAfterEveryEnd) {
+// answers are dropped until 5 s pass without one, then dumps are unsolicited again.
+TEST_F(BulkReceive, LateAnswersOfARangeAreDroppedForAWhileAfterEveryEnd) {
     using std::chrono::milliseconds;
     const auto sound = [](int slot) { return ItemOf(SoundRange, slot); };
     struct Case {
         const char* how;
         std::function<void()> end;
-        std::vector<int> late;  // slots whose late answers have a destination
+        std::vector<int> late;  // slots whose dumps are late answers
     } cases[] = {
         {"complete",
          [&] {
@@ -198,46 +198,60 @@ TEST_F(BulkReceive, LateAnswersOfARangeGoWhereTheUserChoseForAWhileAfterEveryEnd
         const int received = BulkReceiveState::Received;
         for (int slot = 4; slot <= 9; ++slot) {
             const bool late = std::find(c.late.begin(), c.late.end(), slot) != c.late.end();
-            EXPECT_EQ(BulkReceiveState::TakeLateAnswer(sound(slot)), late ? 12 + slot - 5 : -1)
-                << slot;
+            EXPECT_EQ(BulkReceiveState::IsLateAnswer(sound(slot)), late) << slot;
         }
-        EXPECT_EQ(BulkReceiveState::TakeLateAnswer(ItemOf(MultiRange, 6)), -1);
-        EXPECT_EQ(BulkReceiveState::TakeLateAnswer(BulkReceiveState::GlobalsItem), -1);
+        EXPECT_FALSE(BulkReceiveState::IsLateAnswer(ItemOf(MultiRange, 6)));
+        EXPECT_FALSE(BulkReceiveState::IsLateAnswer(BulkReceiveState::GlobalsItem));
+        EXPECT_FALSE(BulkReceiveState::IsLateAnswer(-1));
         if (c.late.empty()) continue;
         const int slot = c.late.back();
         // Each late answer starts the 5 s again: 12 s after the end, 4.999 s after the last.
         for (int i = 0; i < 3; ++i) {
             clock.Advance(milliseconds(4000));
-            EXPECT_EQ(BulkReceiveState::TakeLateAnswer(sound(slot)), 12 + slot - 5) << i;
+            EXPECT_TRUE(BulkReceiveState::IsLateAnswer(sound(slot))) << i;
         }
         clock.Advance(milliseconds(4999));
-        EXPECT_EQ(BulkReceiveState::TakeLateAnswer(sound(slot)), 12 + slot - 5);
+        EXPECT_TRUE(BulkReceiveState::IsLateAnswer(sound(slot)));
         EXPECT_EQ(BulkReceiveState::Received, received);
         clock.Advance(milliseconds(5000));
-        EXPECT_EQ(BulkReceiveState::TakeLateAnswer(sound(slot)), -1);
+        EXPECT_FALSE(BulkReceiveState::IsLateAnswer(sound(slot)));
         clock.Advance(milliseconds(-4000));  // once closed the window stays closed
-        EXPECT_EQ(BulkReceiveState::TakeLateAnswer(sound(slot)), -1);
+        EXPECT_FALSE(BulkReceiveState::IsLateAnswer(sound(slot)));
     }
 }
 
-TEST_F(BulkReceive, LateAnswersOutliveTheNextReceiveButNotAReset) {
+// M011..M013, then M012..M014 ending 2 s later: each keeps its own window, which its own late
+// answers start again; a receive under way takes the dumps it awaits itself.
+TEST_F(BulkReceive, EachRangeReceiveKeepsItsOwnLateAnswerWindow) {
+    using std::chrono::milliseconds;
+    const auto multi = [](int slot) { return ItemOf(MultiRange, slot); };
     ScopedLateAnswerClock clock;
     BulkReceiveState::StartRange(MultiRange, 10, 150, 3);  // M011..M013 into t051 on
     BulkReceiveState::GiveUp();
     // The next range receive awaits M012 itself; M011 is still a late answer of the first.
-    BulkReceiveState::StartRange(MultiRange, 11, 190, 2);
-    EXPECT_EQ(BulkReceiveState::TakeLateAnswer(ItemOf(MultiRange, 11)), -1);
-    EXPECT_EQ(BulkReceiveState::TakeLateAnswer(ItemOf(MultiRange, 10)), 150);
+    BulkReceiveState::StartRange(MultiRange, 11, 190, 3);  // M012..M014 into t091 on
+    EXPECT_FALSE(BulkReceiveState::IsLateAnswer(multi(11)));
+    EXPECT_TRUE(BulkReceiveState::IsLateAnswer(multi(10)));
+    clock.Advance(milliseconds(2000));
     BulkReceiveState::GiveUp();
-    // Its own end replaces the first one's window.
-    EXPECT_EQ(BulkReceiveState::TakeLateAnswer(ItemOf(MultiRange, 12)), 191);
-    EXPECT_EQ(BulkReceiveState::TakeLateAnswer(ItemOf(MultiRange, 10)), -1);
+    // Its own end does not take the first one's window over.
+    EXPECT_TRUE(BulkReceiveState::IsLateAnswer(multi(10)));
+    EXPECT_TRUE(BulkReceiveState::IsLateAnswer(multi(13)));
+    EXPECT_FALSE(BulkReceiveState::IsLateAnswer(multi(14)));
 
-    // Get All awaits every slot itself; the window of the range before it is left as it was.
+    // Get All awaits every slot itself; the windows are left as they were.
     BulkReceiveState::StartGetAll();
-    EXPECT_EQ(BulkReceiveState::TakeLateAnswer(ItemOf(MultiRange, 12)), -1);
+    EXPECT_FALSE(BulkReceiveState::IsLateAnswer(multi(10)));
     BulkReceiveState::GiveUp();
-    EXPECT_EQ(BulkReceiveState::TakeLateAnswer(ItemOf(MultiRange, 12)), 191);
+
+    // Both windows run to 7 s. M011 at 6 s starts the first's again, not the second's.
+    clock.Advance(milliseconds(4000));
+    EXPECT_TRUE(BulkReceiveState::IsLateAnswer(multi(10)));
+    clock.Advance(milliseconds(1000));
+    EXPECT_FALSE(BulkReceiveState::IsLateAnswer(multi(13)));  // the second's alone
+    EXPECT_TRUE(BulkReceiveState::IsLateAnswer(multi(11)));   // of both, the first's still open
+    clock.Advance(milliseconds(4999));
+    EXPECT_TRUE(BulkReceiveState::IsLateAnswer(multi(12)));
     BulkReceiveState::Reset();
-    EXPECT_EQ(BulkReceiveState::TakeLateAnswer(ItemOf(MultiRange, 12)), -1);
+    EXPECT_FALSE(BulkReceiveState::IsLateAnswer(multi(12)));
 }

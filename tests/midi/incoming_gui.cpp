@@ -262,15 +262,16 @@ TEST_F(Incoming, RangeReceivePlacesTheRequestedProgramsFromTheDestinationOn) {
     EXPECT_EQ(BulkReceiveState::Received, 3);
     EXPECT_EQ(BulkReceiveState::Active, 0);
     EXPECT_TRUE(Button("BtnGetAll")->isEnabled());
-    // A late answer still goes where the range puts it and does not count; once 5 s have
-    // passed, dumps go where they name again.
+    // A late answer is stored nowhere and does not count; once 5 s have passed, dumps go where
+    // they name again.
     Deliver({ProgramDump(0x10, 0, 11, 406)});
-    EXPECT_EQ(Sounds[351].Data(), ProgramData(0x10, 406));
+    EXPECT_EQ(Sounds[351].Data(), ProgramData(0x10, 404));
+    EXPECT_EQ(Sounds[11].Data(), ProgramData(0x10, 11));
     EXPECT_EQ(BulkReceiveState::Received, 3);
     clock.Advance(std::chrono::milliseconds(5000));
     Deliver({ProgramDump(0x10, 0, 11, 407)});
     EXPECT_EQ(Sounds[11].Data(), ProgramData(0x10, 407));
-    EXPECT_EQ(Sounds[351].Data(), ProgramData(0x10, 406));
+    EXPECT_EQ(Sounds[351].Data(), ProgramData(0x10, 404));
     EXPECT_EQ(BulkReceiveState::Received, 4);
 }
 

@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
 #include "tests/midi/ExchangeFixture.h"
@@ -47,7 +48,7 @@ protected:
 };
 
 TEST_F(SystemGone, PortsCloseTransfersEndAndTheButtonsShowIt) {
-    enum class Under { Nothing, GetAll, SetAll };
+    enum class Under { Nothing, GetAll, GetRange, SetAll };
     const struct {
         const char* name;
         Under under;
@@ -55,6 +56,8 @@ TEST_F(SystemGone, PortsCloseTransfersEndAndTheButtonsShowIt) {
     } cases[] = {
         {"idle", Under::Nothing, GoneText},
         {"Get All", Under::GetAll, "Get All ended with 421 of 421 dumps missing: "},
+        {"Get Programs", Under::GetRange,
+         "Get Programs ended with 4 of 4 dumps missing: A006, A007, A008, A009."},
         {"Set All", Under::SetAll, GoneText},
     };
     QueryInterval = 250;
@@ -69,6 +72,16 @@ TEST_F(SystemGone, PortsCloseTransfersEndAndTheButtonsShowIt) {
         if (c.under == Under::GetAll) {
             Button("BtnGetAll")->click();
             ASSERT_EQ(BulkReceiveState::Active, 1);
+        } else if (c.under == Under::GetRange) {
+            Named<QTabWidget>(*form, "ProgramPage")->setCurrentIndex(0);
+            ui.modals.handlers.push_back([](QDialog& d) {
+                Named<QComboBox>(d, "cbSrcFirst")->setCurrentIndex(5);
+                Named<QComboBox>(d, "cbSrcLast")->setCurrentIndex(8);
+                Named<QPushButton>(d, "BitBtnTransfer")->click();
+                Named<QPushButton>(d, "BitBtnCancel")->click();
+            });
+            Button("BtnGetProgramRange")->click();
+            ASSERT_EQ(BulkReceiveState::Active, 1);
         } else if (c.under == Under::SetAll) {
             Button("BtnSetAll")->click();
             ASSERT_TRUE(form->SendingAll);
@@ -82,6 +95,9 @@ TEST_F(SystemGone, PortsCloseTransfersEndAndTheButtonsShowIt) {
         EXPECT_EQ(ui.boxes.shown[0].icon, tolvar_ui::MsgIcon::Warning);
         EXPECT_TRUE(ui.boxes.shown[0].text.startsWith(c.message))
             << ui.boxes.shown[0].text.toStdString();
+        // The user did not press Disconnect, and the instrument is not to blame.
+        EXPECT_FALSE(ui.boxes.shown[0].text.contains("Disconnect"));
+        EXPECT_FALSE(ui.boxes.shown[0].text.contains("did not answer"));
         EXPECT_FALSE(ports.in().isPortOpen());
         EXPECT_FALSE(ports.out().isPortOpen());
         EXPECT_EQ(BulkReceiveState::Active, 0);

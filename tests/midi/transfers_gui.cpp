@@ -6,6 +6,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdlib>
@@ -69,17 +70,25 @@ protected:
         ReceiveWatch::SilenceMs = 500;
         QueryInterval = 20;
     }
-    // Gets A006..A009 into t013..t016 from the sound page, as the user does.
-    void GetSoundsA006ToA009IntoT013() {
+    // Gets the sounds of instrument slots first..last into the PC slots from destination on,
+    // from the sound page, as the user does.
+    void GetSoundRange(int first, int last, int destination) {
         ShowPage(0);
-        ui.modals.handlers.push_back([&](QDialog& d) {
-            Named<QComboBox>(d, "cbSrcFirst")->setCurrentIndex(5);
-            Named<QComboBox>(d, "cbSrcLast")->setCurrentIndex(8);
-            Named<QComboBox>(d, "cbDestFirst")->setCurrentIndex(312);
+        ui.modals.handlers.push_back([=](QDialog& d) {
+            Named<QComboBox>(d, "cbSrcFirst")->setCurrentIndex(first);
+            Named<QComboBox>(d, "cbSrcLast")->setCurrentIndex(last);
+            Named<QComboBox>(d, "cbDestFirst")->setCurrentIndex(destination);
             Named<QPushButton>(d, "BitBtnTransfer")->click();
             Named<QPushButton>(d, "BitBtnCancel")->click();
         });
         Button("BtnGetProgramRange")->click();
+    }
+    void GetSoundsA006ToA009IntoT013() { GetSoundRange(5, 8, 312); }
+    // What every sound slot of the PC memory holds.
+    static std::vector<MidiMsg> SoundsHeld() {
+        std::vector<MidiMsg> held;
+        for (int i = 0; i < SoundCount; ++i) held.push_back(Sounds[i].Data());
+        return held;
     }
     bool WaitForTheEnd() {
         return ProcessEventsUntil([] { return BulkReceiveState::Active == 0; }, 20000);
@@ -226,9 +235,9 @@ TEST_F(Transfers, LostDumpThenDisconnectEndsTheReceive) {
 
     Button("BtnDisconnect")->click();
     EXPECT_EQ(BulkReceiveState::Active, 0);
-    EXPECT_EQ(Boxes(), std::vector<QString>{"Get All ended with 400 of 421 dumps missing: A001, "
-                                            "A002, A003, A004, A005, A006, A007, A008, A009, "
-                                            "A010, ..."});
+    EXPECT_EQ(Boxes(), std::vector<QString>{"Get All was stopped by Disconnect; 400 of 421 dumps "
+                                            "are missing: A001, A002, A003, A004, A005, A006, "
+                                            "A007, A008, A009, A010, ..."});
     EXPECT_EQ(ui.boxes.shown[0].title, "Warning");
     EXPECT_TRUE(form->ProgramsMoved);  // as before the Get All that was given up
     EXPECT_EQ(Progress()->value(), 0);
@@ -610,25 +619,25 @@ TEST_F(Transfers, DisconnectEndsARangeReceiveAtOnce) {
     ASSERT_EQ(BulkReceiveState::Active, 1);
     Button("BtnDisconnect")->click();
     EXPECT_EQ(BulkReceiveState::Active, 0);
-    EXPECT_EQ(Boxes(),
-              std::vector<QString>{"Get Programs ended with 2 of 4 dumps missing: A008, A009."});
+    EXPECT_EQ(Boxes(), std::vector<QString>{"Get Programs was stopped by Disconnect; 2 of 4 dumps "
+                                            "are missing: A008, A009."});
     EXPECT_TRUE(Button("BtnConnect")->isEnabled());
     Connect();
     ExpectAllTransferButtons(true);
-    // A late answer still goes where the user chose; 5 s later a dump is unsolicited again.
+    // A late answer is dropped; 5 s later a dump is unsolicited again.
     Deliver({ProgramDump(0x10, 0, 7, 5005)});
-    EXPECT_EQ(Sounds[314].Data(), ProgramData(0x10, 5005));
+    EXPECT_EQ(Sounds[314].Data(), ProgramData(0x10, 314));
     EXPECT_EQ(Sounds[7].Data(), ProgramData(0x10, 7));
     clock.Advance(std::chrono::milliseconds(5000));
     Deliver({ProgramDump(0x10, 0, 7, 5006)});
     EXPECT_EQ(Sounds[7].Data(), ProgramData(0x10, 5006));
-    EXPECT_EQ(Sounds[314].Data(), ProgramData(0x10, 5005));
+    EXPECT_EQ(Sounds[314].Data(), ProgramData(0x10, 314));
 }
 
 // A006..A009 into t013..t016, ended each way a receive ends. Dumps of the range that come
-// within 5 s of the end, or of the last such dump, still go to t013..t016 and do not count;
-// after that they are stored where they name.
-TEST_F(Transfers, LateAnswersOfARangeReceiveGoWhereTheUserChose) {
+// within 5 s of the end, or of the last such dump, are stored nowhere and do not count; after
+// that they are stored where they name.
+TEST_F(Transfers, LateAnswersOfARangeReceiveAreDropped) {
     using std::chrono::milliseconds;
     ShortWaits();
     struct Case {
@@ -673,16 +682,14 @@ TEST_F(Transfers, LateAnswersOfARangeReceiveGoWhereTheUserChose) {
         ASSERT_EQ(BulkReceiveState::Active, 0);
         ASSERT_TRUE(Button("BtnGetProgramRange")->isEnabled());
         const int received = BulkReceiveState::Received;
+        const auto held = SoundsHeld();
 
         Deliver({ProgramDump(0x10, 0, 6, 7001)});
         clock.Advance(milliseconds(4000));
         Deliver({ProgramDump(0x10, 0, 5, 7002)});
         clock.Advance(milliseconds(4000));  // 8 s after the end, 4 s after the last late answer
         Deliver({ProgramDump(0x10, 0, 6, 7003)});
-        EXPECT_EQ(Sounds[312].Data(), ProgramData(0x10, 7002));
-        EXPECT_EQ(Sounds[313].Data(), ProgramData(0x10, 7003));
-        EXPECT_EQ(Sounds[5].Data(), ProgramData(0x10, 5));
-        EXPECT_EQ(Sounds[6].Data(), ProgramData(0x10, 6));
+        EXPECT_EQ(SoundsHeld(), held);
         EXPECT_EQ(BulkReceiveState::Received, received);
         if (c.unrequested >= 0) {
             const auto number = static_cast<unsigned char>(c.unrequested);
@@ -695,11 +702,98 @@ TEST_F(Transfers, LateAnswersOfARangeReceiveGoWhereTheUserChose) {
         const int before = BulkReceiveState::Received;
         Deliver({ProgramDump(0x10, 0, 6, 7005)});
         EXPECT_EQ(Sounds[6].Data(), ProgramData(0x10, 7005));
-        EXPECT_EQ(Sounds[313].Data(), ProgramData(0x10, 7003));
+        EXPECT_EQ(Sounds[313].Data(), held[313]);
         EXPECT_EQ(BulkReceiveState::Received, before + 1);
         EXPECT_TRUE(Button("BtnGetProgramRange")->isEnabled());
         ui.boxes.shown.clear();
     }
+}
+
+// A006..A009 into t013..t016, then A007..A010 into t050..t053 ending 2 s later: the second's
+// end does not hide the first's late answers, which change nothing, neither a PC program nor
+// the count nor an edit buffer, and start the first's window again.
+TEST_F(Transfers, TwoOverlappingRangeReceivesAndALateAnswerOfTheFirstChangeNothing) {
+    using std::chrono::milliseconds;
+    ScopedLateAnswerClock clock;
+    FakeInstrument instrument(ports);
+    GetSoundsA006ToA009IntoT013();
+    ASSERT_TRUE(WaitForTheEnd());
+    clock.Advance(milliseconds(2000));
+    GetSoundRange(6, 9, 349);
+    ASSERT_TRUE(WaitForTheEnd());
+    ASSERT_TRUE(ui.boxes.shown.empty());
+    ASSERT_EQ(Sounds[349].Data(), ProgramData(0x10, FakeInstrument::Seed(0x10, 6)));
+    instrument.answering = false;
+    ports.out().clearSent();
+    const int received = BulkReceiveState::Received;
+    const auto held = SoundsHeld();
+    const MidiMsg editSound = form->EditSound.Data();
+
+    // 4 s after the first end, 2 s after the second: A006 of the first alone, then A008 of
+    // both, repeated.
+    clock.Advance(milliseconds(2000));
+    Deliver({ProgramDump(0x10, 0, 5, 8001), ProgramDump(0x10, 0, 7, 8002),
+             ProgramDump(0x10, 0, 7, 8003)});
+    EXPECT_EQ(SoundsHeld(), held);
+    EXPECT_EQ(BulkReceiveState::Received, received);
+    EXPECT_EQ(form->EditSound.Data(), editSound);
+    EXPECT_TRUE(ports.out().sent().empty());
+    EXPECT_TRUE(ui.boxes.shown.empty());
+
+    // 4.999 s after those, A006 (the first's alone) is still late; A010 (the second's alone)
+    // then is not either: the first's late answer started only the first's window again.
+    clock.Advance(milliseconds(4999));
+    Deliver({ProgramDump(0x10, 0, 5, 8004)});
+    EXPECT_EQ(SoundsHeld(), held);
+    clock.Advance(milliseconds(1));
+    Deliver({ProgramDump(0x10, 0, 9, 8005)});
+    EXPECT_EQ(Sounds[9].Data(), ProgramData(0x10, 8005));
+    EXPECT_EQ(Sounds[352].Data(), held[352]);
+    EXPECT_EQ(BulkReceiveState::Received, received + 1);
+
+    // 5 s after its last late answer, the first's window has closed too.
+    clock.Advance(milliseconds(4999));
+    Deliver({ProgramDump(0x10, 0, 5, 8006)});
+    EXPECT_EQ(Sounds[5].Data(), ProgramData(0x10, 8006));
+    EXPECT_EQ(Sounds[312].Data(), held[312]);
+    EXPECT_EQ(BulkReceiveState::Received, received + 2);
+    EXPECT_EQ(form->EditSound.Data(), editSound);
+}
+
+// After A006..A009 came into t013..t016, the user gets the instrument's edit buffer and copies
+// it into t014; A007 coming again replaces neither that copy nor anything else.
+TEST_F(Transfers, ALateAnswerDoesNotReplaceAnEditCopiedIntoTheDestination) {
+    ScopedLateAnswerClock clock;
+    FakeInstrument instrument(ports);
+    GetSoundsA006ToA009IntoT013();
+    ASSERT_TRUE(WaitForTheEnd());
+    Button("BtnGetEditBuffer")->click();
+    Settle();
+    ASSERT_EQ(form->EditSound.Data(), ProgramData(0x10, FakeInstrument::EditSeed(0x10)));
+    QTabBar* banks = Named<QTabBar>(*form, "PatchBankTab");
+    QTest::mouseClick(banks, Qt::LeftButton, Qt::NoModifier, banks->tabRect(3).center());
+    ASSERT_EQ(banks->currentIndex(), 3);
+    QTreeWidgetItem* row = nullptr;
+    for (int i = 0; i < List()->topLevelItemCount() && !row; ++i)
+        if (TForm1::RowProgram(List()->topLevelItem(i)) == &Sounds[313])
+            row = List()->topLevelItem(i);
+    ASSERT_TRUE(row);
+    List()->scrollToItem(row);
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      List()->visualItemRect(row).center());
+    ASSERT_TRUE(Button("BtnApplyChanges")->isEnabled());
+    Button("BtnApplyChanges")->click();
+    const MidiMsg copied = Sounds[313].Data();
+    ASSERT_NE(copied, ProgramData(0x10, FakeInstrument::Seed(0x10, 6)));
+    const int received = BulkReceiveState::Received;
+    const auto held = SoundsHeld();
+    const MidiMsg editSound = form->EditSound.Data();
+
+    Deliver({ProgramDump(0x10, 0, 6, 9001)});
+    EXPECT_EQ(Sounds[313].Data(), copied);
+    EXPECT_EQ(SoundsHeld(), held);
+    EXPECT_EQ(form->EditSound.Data(), editSound);
+    EXPECT_EQ(BulkReceiveState::Received, received);
 }
 
 // A receive that gives up having heard nothing at all points at the connection; one that
@@ -709,17 +803,19 @@ TEST_F(Transfers, AReceiveThatHeardNothingSaysTheInstrumentDidNotAnswer) {
     const QString hint = " The instrument did not answer: check the MIDI ports and the device ID.";
     const QString noneCame =
         "Get Programs ended with 4 of 4 dumps missing: A006, A007, A008, A009.";
+    const QString stopped = "Get Programs was stopped by Disconnect; ";
     const struct {
         const char* how;
         bool a006Comes, disconnect;
         QString message;
     } cases[] = {
         {"nothing came, the wait ran out", false, false, noneCame + hint},
-        {"nothing came, Disconnect", false, true, noneCame},
+        {"nothing came, Disconnect", false, true,
+         stopped + "4 of 4 dumps are missing: A006, A007, A008, A009."},
         {"A006 came, the wait ran out", true, false,
          "Get Programs ended with 3 of 4 dumps missing: A007, A008, A009."},
         {"A006 came, Disconnect", true, true,
-         "Get Programs ended with 3 of 4 dumps missing: A007, A008, A009."},
+         stopped + "3 of 4 dumps are missing: A007, A008, A009."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);

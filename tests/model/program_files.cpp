@@ -470,7 +470,7 @@ TEST_F(Files, SoundFilesUpToTheSizeLimitAreReadAndLargerOnesAreNot) {
     }
 }
 
-// ---- Reading a file once
+// ---- Reading a file for a load
 
 // Sets the test seam for one scope and puts the previous hook back.
 class ScopedFileReadHook {
@@ -493,6 +493,23 @@ void TouchLater(const std::string& path) {
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
+// Writes bytes over the file's start in place within one tick of the file system's clock: its
+// size and modification time stay as they were.
+void RewriteWithinOneTick(const std::string& path, const Bytes& bytes) {
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    {
+        File f(std::fopen(path.c_str(), "r+b"));
+        ASSERT_TRUE(f);
+        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f.get()), bytes.size());
+    }
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    struct stat now {};
+    ASSERT_EQ(stat(path.c_str(), &now), 0);
+    ASSERT_EQ(now.st_size, st.st_size);
+}
+
 TEST_F(Files, AFileRewrittenDuringTheReadGivesNothing) {
     const Bytes first = Pattern(1000, 1);
     struct Case {
@@ -513,6 +530,18 @@ TEST_F(Files, AFileRewrittenDuringTheReadGivesNothing) {
              TouchLater(p);
          },
          FileRead::Changed},
+        {"rewritten in place within one clock tick",
+         [](const std::string& p) { RewriteWithinOneTick(p, Pattern(1000, 2)); },
+         FileRead::Changed},
+        {"one byte in the middle rewritten within one clock tick",
+         [](const std::string& p) {
+             Bytes changed = Pattern(1000, 1);
+             changed[500] ^= 1;
+             RewriteWithinOneTick(p, changed);
+         },
+         FileRead::Changed},
+        {"the same bytes written again within one clock tick",
+         [](const std::string& p) { RewriteWithinOneTick(p, Pattern(1000, 1)); }, FileRead::Read},
         {"only its time moved", [](const std::string& p) { TouchLater(p); }, FileRead::Changed},
         {"grown, same time",
          [](const std::string& p) {
@@ -535,26 +564,26 @@ TEST_F(Files, AFileRewrittenDuringTheReadGivesNothing) {
                 c.change(name);
             });
             Bytes bytes{1, 2, 3};
-            EXPECT_EQ(ReadFileOnce(Path("f.bin"), 5000, whole, bytes), c.result) << c.what;
+            EXPECT_EQ(ReadUnchangedFile(Path("f.bin"), 5000, whole, bytes), c.result) << c.what;
             EXPECT_EQ(seen, std::vector<std::string>{Path("f.bin")}) << c.what;
             EXPECT_EQ(bytes, c.result == FileRead::Read ? first : Bytes{}) << c.what;
         }
     }
 }
 
-TEST_F(Files, ReadingOnceTakesAtMostTheLimitOrRefusesALargerWholeFile) {
+TEST_F(Files, ReadingTakesAtMostTheLimitOrRefusesALargerWholeFile) {
     const Bytes bytes = Pattern(1000, 3);
     fixtures::WriteFile(Path("f.bin"), bytes);
     Bytes read;
-    EXPECT_EQ(ReadFileOnce(Path("f.bin"), 400, false, read), FileRead::Read);
+    EXPECT_EQ(ReadUnchangedFile(Path("f.bin"), 400, false, read), FileRead::Read);
     EXPECT_EQ(read, Bytes(bytes.begin(), bytes.begin() + 400));
-    EXPECT_EQ(ReadFileOnce(Path("f.bin"), 1000, true, read), FileRead::Read);
+    EXPECT_EQ(ReadUnchangedFile(Path("f.bin"), 1000, true, read), FileRead::Read);
     EXPECT_EQ(read, bytes);
-    EXPECT_EQ(ReadFileOnce(Path("f.bin"), 999, true, read), FileRead::TooLarge);
+    EXPECT_EQ(ReadUnchangedFile(Path("f.bin"), 999, true, read), FileRead::TooLarge);
     EXPECT_TRUE(read.empty());
-    EXPECT_EQ(ReadFileOnce(Path("none.bin"), 1000, false, read), FileRead::Unreadable);
+    EXPECT_EQ(ReadUnchangedFile(Path("none.bin"), 1000, false, read), FileRead::Unreadable);
     ASSERT_EQ(mkfifo(Path("pipe.bin").c_str(), 0644), 0);
-    EXPECT_EQ(ReadFileOnce(Path("pipe.bin"), 1000, false, read), FileRead::Unreadable);
+    EXPECT_EQ(ReadUnchangedFile(Path("pipe.bin"), 1000, false, read), FileRead::Unreadable);
     // The readers read from the bytes as from the file, an empty file included.
     const std::vector<Bytes> singles{fixtures::SingleFile(0, Pattern(383, 4)), Bytes{}};
     for (const Bytes& file : singles) {
