@@ -146,6 +146,7 @@ public:
         };
         openSide(source, true, answer.open.inOpen, answer.open.inError);
         openSide(destination, false, answer.open.outOpen, answer.open.outError);
+        opened = answer.open.inOpen || answer.open.outOpen;
         goneTold = false;
         answers.push_back(std::move(answer));
     }
@@ -193,8 +194,7 @@ public:
             unresolved.pop_front();
         }
         if (backend->SystemGone()) {
-            if (!goneTold &&
-                (backend->InputOpen() || backend->OutputOpen() || !unresolved.empty())) {
+            if (!goneTold && (opened || !unresolved.empty())) {
                 EngineAnswer gone;
                 gone.kind = EngineAnswer::Kind::Gone;
                 answers.push_back(std::move(gone));
@@ -208,9 +208,7 @@ public:
         }
     }
 
-    bool Busy() const {
-        return backend && (backend->InputOpen() || backend->OutputOpen() || !unresolved.empty());
-    }
+    bool Busy() const { return backend && (opened || !unresolved.empty()); }
 
     // The backend goes; its objects are closed on this thread, the ports of a system that went
     // away untouched (the backend knows).
@@ -223,6 +221,7 @@ public:
 
 private:
     void CloseBoth() {
+        opened = false;
         if (!backend) return;
         try {
             backend->CloseInput();
@@ -273,6 +272,7 @@ private:
     std::unique_ptr<MidiBackend> backend;
     std::deque<std::uint64_t> unresolved;  // written, not seen taken yet
     std::vector<EngineAnswer> answers;
+    bool opened = false;  // a port was opened and not closed since
     bool goneTold = false;
 };
 
