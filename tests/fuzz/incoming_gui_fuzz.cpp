@@ -269,7 +269,12 @@ void TolvarFuzzInit() {
     form = new TForm1;
     form->show();
     form->FormActivate();
-    Child<QAbstractButton>("BtnConnect")->click();
+    // What Connect does once both ports opened.
+    in->openPort(0, "RtMidi Input");
+    in->ignoreTypes(false, true, true);
+    out->openPort(0, "RtMidi Output");
+    InstallMidiInCallback();
+    form->UpdateControlStates();
     Check(midiIn->isPortOpen() && midiOut->isPortOpen(), "the ports did not open");
     programPage = Child<QTabWidget>("ProgramPage");
     bankTab = Child<QTabBar>("PatchBankTab");
