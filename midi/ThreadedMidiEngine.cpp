@@ -319,10 +319,10 @@ void RunEngine(std::shared_ptr<ThreadedMidiEngine::Link> link, EngineCore* coreP
     }
     link->shutDown.notify_all();
     link.reset();
-    {
-        std::lock_guard<std::mutex> lock(threadsMutex);
-        --runningThreads;
-    }
+    // Told under the lock: once a waiter at exit sees the count, this thread touches nothing of
+    // the program's any more.
+    std::lock_guard<std::mutex> lock(threadsMutex);
+    --runningThreads;
     threadsChanged.notify_all();
 }
 

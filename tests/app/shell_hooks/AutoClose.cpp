@@ -24,8 +24,9 @@ void ConnectThenClose(QWidget* main, const QString& in, const QString& out, int 
     auto* inList = main->findChild<QComboBox*>(QStringLiteral("cbMidiIn"));
     auto* outList = main->findChild<QComboBox*>(QStringLiteral("cbMidiOut"));
     auto* connect = main->findChild<QAbstractButton*>(QStringLiteral("BtnConnect"));
-    auto* disconnect = main->findChild<QAbstractButton*>(QStringLiteral("BtnDisconnect"));
-    if (!inList || !outList || !connect || !disconnect) {
+    // Enabled once both ports are open (Disconnect is enabled while a Connect is under way).
+    auto* connected = main->findChild<QAbstractButton*>(QStringLiteral("BtnGetGlobals"));
+    if (!inList || !outList || !connect || !connected) {
         std::printf("autoclose: no port controls\n");
         std::fflush(stdout);
         QCoreApplication::exit(3);
@@ -47,7 +48,7 @@ void ConnectThenClose(QWidget* main, const QString& in, const QString& out, int 
             pressed = true;
             return;
         }
-        if (!disconnect->isEnabled()) return;
+        if (!connected->isEnabled()) return;
         poll->stop();
         std::printf("autoclose: connected\n");
         std::fflush(stdout);
