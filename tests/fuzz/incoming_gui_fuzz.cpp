@@ -48,6 +48,7 @@
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/support/MidiEngineDouble.h"
 #include "tests/support/MidiPortDouble.h"
 #include "tests/support/TestHooks.h"
 #include "tools/sim/SimInstrument.h"
@@ -64,6 +65,8 @@ constexpr std::size_t MaxMessages = 48;
 constexpr int MaxRange = 8;
 constexpr std::size_t RangeBytes = 5 + MaxRange;
 
+ScopedMidiDoubles* doubles = nullptr;
+ScopedMidiConnection* connection = nullptr;
 MidiInDouble* in = nullptr;
 MidiOutDouble* out = nullptr;
 TForm1* form = nullptr;
@@ -253,12 +256,11 @@ void TolvarFuzzInit() {
     new QApplication(argc, argv);  // lives for the whole run
     InitValueNameTables();
     ConstructGlobalData();
-    auto inPort = std::make_unique<MidiInDouble>();
-    in = inPort.get();
-    midiIn = std::move(inPort);
-    auto outPort = std::make_unique<MidiOutDouble>();
-    out = outPort.get();
-    midiOut = std::move(outPort);
+    // The doubles and the connection over them live for the whole run.
+    doubles = new ScopedMidiDoubles;
+    in = &doubles->in();
+    out = &doubles->out();
+    connection = new ScopedMidiConnection(*doubles);
     boxes = new tolvar_ui::ScriptedMessageBoxes;  // answers every box at once
     PauseUiThread = [](int) {};
     ReceiveWatch::SilenceMs = 24 * 3600 * 1000;  // an input ends a stalled receive itself
@@ -267,7 +269,7 @@ void TolvarFuzzInit() {
     form = new TForm1;
     form->show();
     form->FormActivate();
-    Child<QAbstractButton>("BtnConnect")->click();
+    Check(ClickConnectAndWait(*form), "Connect did not end");
     Check(midiIn->isPortOpen() && midiOut->isPortOpen(), "the ports did not open");
     programPage = Child<QTabWidget>("ProgramPage");
     bankTab = Child<QTabBar>("PatchBankTab");
