@@ -231,10 +231,12 @@ TEST_F(SystemGone, ConnectLooksAgainWhenNeitherListHadAPort) {
 
 TEST_F(SystemGone, ConnectKeepsPortObjectsThatStillHaveTheirSystem) {
     ConnectBoth();
+    const int engines = connection.enginesBuilt();
     Button("BtnDisconnect")->click();
     EXPECT_FALSE(ConnectionOpen());
     Connect();
     EXPECT_EQ(ports.renewals(), 0);
+    EXPECT_EQ(connection.enginesBuilt(), engines);
     EXPECT_TRUE(ports.in().isPortOpen());
 }
 
