@@ -32,19 +32,28 @@ bool Lists(const std::vector<std::string>& names, const QString& name) {
     return std::find(names.begin(), names.end(), name.toStdString()) != names.end();
 }
 
-// Reads the port lists again when one of them opens.
+// Reads the port lists again when one of them opens. An empty list does not open: a click or
+// a key on it reads them instead.
 class ListOpenFilter : public QObject {
 public:
-    ListOpenFilter(QObject* parent, std::function<void()> opened)
-        : QObject(parent), opened(std::move(opened)) {}
+    ListOpenFilter(QComboBox* list, std::function<void()> opened)
+        : QObject(list), list(list), opened(std::move(opened)) {
+        list->installEventFilter(this);
+        list->view()->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show) tolvar_ui::Guarded([this] { opened(); });
+        const bool opens = watched != list && event->type() == QEvent::Show;
+        const bool triedEmpty =
+            watched == list && list->count() == 0 &&
+            (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress);
+        if (opens || triedEmpty) tolvar_ui::Guarded([this] { opened(); });
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    QComboBox* list;
     std::function<void()> opened;
 };
 
@@ -137,7 +146,7 @@ void MidiConnection::SetControls(QWidget* newWindow, QComboBox* newIn, QComboBox
     stateChanged = std::move(changed);
     for (QComboBox* list : {newIn, newOut}) {
         if (!list) continue;
-        list->view()->installEventFilter(new ListOpenFilter(list, [this] { ReadPortLists(); }));
+        new ListOpenFilter(list, [this] { ReadPortLists(); });
         // The user's choice is kept by name, also while the list cannot show it.
         connect(list, &QComboBox::activated, this, [this, list](int index) {
             QString& chosen = list == inList ? chosenIn : chosenOut;

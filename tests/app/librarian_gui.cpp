@@ -275,7 +275,7 @@ TEST_F(Librarian, UpdateSortingMakesTheShownOrderRealAndRemapsReferences) {
     EXPECT_EQ(ref(form->EditDrums, InstRef(3)), std::make_pair(1, 99));
     EXPECT_TRUE(form->ProgramsMoved);
     EXPECT_FALSE(Find<QPushButton>("BtnSetAll")->isEnabled());  // no output open
-    Click("BtnConnect");
+    ASSERT_TRUE(ClickConnectAndWait(*form));
     EXPECT_TRUE(Find<QPushButton>("BtnSetAll")->isEnabled());  // the way to send the new order
     EXPECT_FALSE(Find<QPushButton>("BtnSetEditBuffer")->isEnabled());
     EXPECT_EQ(RowAt(0)->text(0), "B001");

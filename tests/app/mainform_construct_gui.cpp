@@ -29,12 +29,6 @@ QStringList Items(const QComboBox* list) {
     return texts;
 }
 
-QList<int> ItemPorts(const QComboBox* list) {
-    QList<int> ports;
-    for (int i = 0; i < list->count(); ++i) ports << list->itemData(i).toInt();
-    return ports;
-}
-
 // A single-program file: 32 bytes of type text, int32 1, int32 0, then the record.
 template <class Program>
 void WriteTemplate(const char* fileName, const char* typeText, Program& program) {
@@ -53,25 +47,17 @@ void WriteTemplate(const char* fileName, const char* typeText, Program& program)
 
 using MainFormConstruct = MainFormFixture;
 
-TEST_F(MainFormConstruct, ListsPortsLeavingOutUnreadableNamesAndKeepsPortNumbers) {
+// The lists name the ports; Connect opens a port by its name.
+TEST_F(MainFormConstruct, ListsPortsLeavingOutUnreadableNames) {
     ports.in().setPortNames({std::string("In A"), std::nullopt, std::string("In C")});
     ports.out().setPortNames({std::nullopt, std::string("Out B"), std::string("Out C")});
-    testing::internal::CaptureStderr();
     TForm1& f = MakeForm();
-    const std::string err = testing::internal::GetCapturedStderr();
+    connection.readLists();
 
     EXPECT_EQ(Items(Named<QComboBox>(f, "cbMidiIn")), QStringList({"In A", "In C"}));
-    EXPECT_EQ(ItemPorts(Named<QComboBox>(f, "cbMidiIn")), QList<int>({0, 2}));
     EXPECT_EQ(Named<QComboBox>(f, "cbMidiIn")->currentIndex(), 0);
     EXPECT_EQ(Items(Named<QComboBox>(f, "cbMidiOut")), QStringList({"Out B", "Out C"}));
-    EXPECT_EQ(ItemPorts(Named<QComboBox>(f, "cbMidiOut")), QList<int>({1, 2}));
     EXPECT_EQ(Named<QComboBox>(f, "cbMidiOut")->currentIndex(), 0);
-
-    // Each unreadable name is reported as newline, message, two newlines.
-    ASSERT_GE(err.size(), 4u);
-    EXPECT_EQ(err.substr(0, 1), "\n");
-    EXPECT_EQ(err.substr(err.size() - 2), "\n\n");
-    EXPECT_NE(err.find("\n\n\n"), std::string::npos) << "two reports expected: " << err;
     EXPECT_FALSE(ports.in().isPortOpen());
     EXPECT_FALSE(ports.out().isPortOpen());
 }
@@ -80,6 +66,7 @@ TEST_F(MainFormConstruct, NoPortsLeavesBothListsEmptyWithoutSelection) {
     ports.in().setPortNames({});
     ports.out().setPortNames({});
     TForm1& f = MakeForm();
+    connection.readLists();
     EXPECT_EQ(Named<QComboBox>(f, "cbMidiIn")->count(), 0);
     EXPECT_EQ(Named<QComboBox>(f, "cbMidiIn")->currentIndex(), -1);
     EXPECT_EQ(Named<QComboBox>(f, "cbMidiOut")->count(), 0);
@@ -88,9 +75,8 @@ TEST_F(MainFormConstruct, NoPortsLeavesBothListsEmptyWithoutSelection) {
 
 TEST_F(MainFormConstruct, AllNamesUnreadableLeavesListEmpty) {
     ports.in().setPortNames({std::nullopt, std::nullopt});
-    testing::internal::CaptureStderr();
     TForm1& f = MakeForm();
-    testing::internal::GetCapturedStderr();
+    connection.readLists();
     EXPECT_EQ(Named<QComboBox>(f, "cbMidiIn")->count(), 0);
     EXPECT_EQ(Named<QComboBox>(f, "cbMidiIn")->currentIndex(), -1);
     EXPECT_EQ(Items(Named<QComboBox>(f, "cbMidiOut")), QStringList({"Out 0"}));

@@ -178,7 +178,7 @@ TEST_F(ModalEdits, EditsSurviveEveryKindOfModalWindow) {
          [this] {
              EXPECT_EQ(ArpPatternBlock::Glide.Get(form->EditSound.Data()[SoundData::ArpSteps]), 1u);
          }},
-        {"range transfer", [this] { Click(Named("BtnConnect")); },
+        {"range transfer", [this] { EXPECT_TRUE(ClickConnectAndWait(*form)); },
          [this] {
              scripted.modals.handlers.push_back(
                  [](QDialog& d) { d.findChild<QPushButton*>("BitBtnCancel")->click(); });

@@ -48,6 +48,7 @@
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/support/MidiEngineDouble.h"
 #include "tests/support/MidiPortDouble.h"
 #include "tests/support/TestHooks.h"
 #include "tools/sim/SimInstrument.h"
@@ -64,6 +65,8 @@ constexpr std::size_t MaxMessages = 48;
 constexpr int MaxRange = 8;
 constexpr std::size_t RangeBytes = 5 + MaxRange;
 
+ScopedMidiDoubles* doubles = nullptr;
+ScopedMidiConnection* connection = nullptr;
 MidiInDouble* in = nullptr;
 MidiOutDouble* out = nullptr;
 TForm1* form = nullptr;
@@ -204,10 +207,9 @@ void Model(const MidiMsg& msg, RangeReceive& r) {
     const int kind = msg[4] - 0x10;
     const SimType type = static_cast<SimType>(kind);
     int slot = msg[5] * ravadesim::BankSize(type) + msg[6];
-    // The range's programs go to its destinations while it waits; after its end they are late
-    // answers, stored nowhere and not counted.
+    // The range's programs go to its destinations while it waits, and after its end as late
+    // answers, which do not count.
     const bool ofRange = r.on && type == r.type && slot >= r.first && slot < r.first + r.count;
-    if (ofRange && !r.waiting()) return;
     if (!r.waiting() && !ofRange) ++r.countedIdle;
     if (ofRange) {
         const std::size_t j = static_cast<std::size_t>(slot - r.first);
@@ -254,27 +256,20 @@ void TolvarFuzzInit() {
     new QApplication(argc, argv);  // lives for the whole run
     InitValueNameTables();
     ConstructGlobalData();
-    auto inPort = std::make_unique<MidiInDouble>();
-    in = inPort.get();
-    midiIn = std::move(inPort);
-    auto outPort = std::make_unique<MidiOutDouble>();
-    out = outPort.get();
-    midiOut = std::move(outPort);
+    // The doubles and the connection over them live for the whole run.
+    doubles = new ScopedMidiDoubles;
+    in = &doubles->in();
+    out = &doubles->out();
+    connection = new ScopedMidiConnection(*doubles);
     boxes = new tolvar_ui::ScriptedMessageBoxes;  // answers every box at once
     PauseUiThread = [](int) {};
     ReceiveWatch::SilenceMs = 24 * 3600 * 1000;  // an input ends a stalled receive itself
-    // Every input falls inside a range receive's late-answer window, however slow the run, so
-    // that late answers are always dropped.
+    // Every input falls inside a range receive's late-answer window, however slow the run.
     BulkReceiveState::LateAnswerClock = [] { return std::chrono::steady_clock::time_point(); };
     form = new TForm1;
     form->show();
     form->FormActivate();
-    // What Connect does once both ports opened.
-    in->openPort(0, "RtMidi Input");
-    in->ignoreTypes(false, true, true);
-    out->openPort(0, "RtMidi Output");
-    InstallMidiInCallback();
-    form->UpdateControlStates();
+    Check(ClickConnectAndWait(*form), "Connect did not end");
     Check(midiIn->isPortOpen() && midiOut->isPortOpen(), "the ports did not open");
     programPage = Child<QTabWidget>("ProgramPage");
     bankTab = Child<QTabBar>("PatchBankTab");

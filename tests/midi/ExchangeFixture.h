@@ -195,6 +195,12 @@ protected:
     QPushButton* Button(const char* name) const { return Named<QPushButton>(*form, name); }
     QProgressBar* Progress() const { return Named<QProgressBar>(*form, "pgProgramList"); }
     void Connect() { ClickConnectAndWait(*form); }
+    // Runs the event loop until the deliveries the commands wait for were all answered (the
+    // connection looks at them on a timer of its own).
+    bool WaitForDeliveries(int timeoutMs = 5000) {
+        auto* timer = midiConnection->findChild<QTimer*>(QStringLiteral("MidiDeliveryTimer"));
+        return timer && ProcessEventsUntil([timer] { return !timer->isActive(); }, timeoutMs);
+    }
 
     std::unique_ptr<TForm1> form;
 };

@@ -119,55 +119,98 @@ TEST_F(Connection, OpensTheFirstItemOfBothLists) {
     EXPECT_EQ(DeviceId.load(), 9);
 }
 
-TEST_F(Connection, OutputOnlyWhenNoInputIsListed) {
-    form.reset();
-    ports.in().setPortNames({});
-    form = std::make_unique<TForm1>();
-    form->show();
-    form->FormActivate();
-    ASSERT_EQ(Named<QComboBox>(*form, "cbMidiIn")->currentIndex(), -1);
-    Named<QComboBox>(*form, "cbMidiOut")->setCurrentIndex(1);
-    Connect();
-    EXPECT_FALSE(ports.in().isPortOpen());
-    EXPECT_EQ(ports.out().openedPortNumber(), 1);
-    EXPECT_FALSE(Button("BtnConnect")->isEnabled());
-    EXPECT_TRUE(Button("BtnDisconnect")->isEnabled());
-    EXPECT_TRUE(Named<QComboBox>(*form, "cbMidiIn")->isEnabled());
-    EXPECT_FALSE(Named<QComboBox>(*form, "cbMidiOut")->isEnabled());
-    for (QPushButton* b : {Button("BtnSetEditBuffer"), Button("BtnSetGlobals"),
-                           Button("BtnSetProgramRange"), Button("BtnSetAll")})
-        EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
-    for (QPushButton* b : {Button("BtnGetEditBuffer"), Button("BtnGetGlobals"),
-                           Button("BtnGetProgramRange"), Button("BtnGetAll")})
-        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
-    EXPECT_TRUE(ui.boxes.shown.empty());
+// Both ports or none: a list without a port to choose is named, and nothing opens.
+TEST_F(Connection, ASideWithNoPortListedOpensNothingAndSaysWhichToChoose) {
+    const struct {
+        const char* name;
+        PortNames in, out;
+        const char* text;
+    } cases[] = {
+        {"no input",
+         {},
+         {std::string("Out A"), std::string("Out B")},
+         "Choose a MIDI input port, then press Connect."},
+        {"no output",
+         {std::string("In A"), std::string("In B")},
+         {},
+         "Choose a MIDI output port, then press Connect."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReopenWithPorts(c.in, c.out);
+        ui.boxes.shown.clear();
+        Connect();
+        ASSERT_EQ(ui.boxes.shown.size(), 1u);
+        EXPECT_EQ(ui.boxes.shown[0].icon, tolvar_ui::MsgIcon::Information);
+        EXPECT_EQ(ui.boxes.shown[0].text, c.text);
+        EXPECT_FALSE(ports.in().isPortOpen());
+        EXPECT_FALSE(ports.out().isPortOpen());
+        EXPECT_FALSE(midiConnection->InputOpen());
+        EXPECT_FALSE(midiConnection->OutputOpen());
+        EXPECT_TRUE(Button("BtnConnect")->isEnabled());
+        EXPECT_FALSE(Button("BtnDisconnect")->isEnabled());
+        EXPECT_TRUE(Named<QComboBox>(*form, "cbMidiIn")->isEnabled());
+        EXPECT_TRUE(Named<QComboBox>(*form, "cbMidiOut")->isEnabled());
+        for (QPushButton* b :
+             {Button("BtnSetEditBuffer"), Button("BtnSetGlobals"), Button("BtnSetProgramRange"),
+              Button("BtnSetAll"), Button("BtnGetEditBuffer"), Button("BtnGetGlobals"),
+              Button("BtnGetProgramRange"), Button("BtnGetAll")})
+            EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    }
 }
 
 TEST_F(Connection, OpensThePortTheItemNames) {
-    form.reset();
-    ports.in().setPortNames({std::nullopt, std::string("In B")});  // first name unreadable
-    form = std::make_unique<TForm1>();
-    form->show();
+    // The first name cannot be read.
+    ReopenWithPorts({std::nullopt, std::string("In B")},
+                    {std::string("Out A"), std::string("Out B")});
     ASSERT_EQ(Named<QComboBox>(*form, "cbMidiIn")->count(), 1);
     Connect();
     EXPECT_EQ(ports.in().openedPortNumber(), 1);
 }
 
-TEST_F(Connection, PortThatFailsIsReportedAndTheOtherSideStillOpens) {
-    ports.in().setOpenFails(true);
-    Named<QSpinBox>(*form, "udDeviceId")->setValue(3);
+// Both ports or none: the side that opened is closed again.
+TEST_F(Connection, PortThatFailsIsReportedAndTheOtherSideIsClosedAgain) {
+    const struct {
+        const char* name;
+        bool inFails;
+        const char* text;
+    } cases[] = {
+        {"input fails", true, "The MIDI input port could not be opened.\nPort 0 cannot be opened."},
+        {"output fails", false,
+         "The MIDI output port could not be opened.\nPort 0 cannot be opened."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.boxes.shown.clear();
+        ports.in().setOpenFails(c.inFails);
+        ports.out().setOpenFails(!c.inFails);
+        Named<QSpinBox>(*form, "udDeviceId")->setValue(3);
+        Connect();
+        ASSERT_TRUE(ProcessEventsUntil([] { return !midiConnection->AnswersAwaited(); }));
+        ASSERT_EQ(ui.boxes.shown.size(), 1u);
+        EXPECT_EQ(ui.boxes.shown[0].title, "Error");
+        EXPECT_EQ(ui.boxes.shown[0].text, c.text);
+        EXPECT_FALSE(ports.in().isPortOpen());
+        EXPECT_FALSE(ports.out().isPortOpen());
+        EXPECT_FALSE(midiConnection->InputOpen());
+        EXPECT_FALSE(midiConnection->OutputOpen());
+        EXPECT_EQ(DeviceId.load(), 0);
+        EXPECT_TRUE(Button("BtnConnect")->isEnabled());
+        EXPECT_FALSE(Button("BtnDisconnect")->isEnabled());
+        EXPECT_TRUE(Named<QComboBox>(*form, "cbMidiIn")->isEnabled());
+        EXPECT_TRUE(Named<QComboBox>(*form, "cbMidiOut")->isEnabled());
+        EXPECT_FALSE(Button("BtnSetAll")->isEnabled());
+        EXPECT_FALSE(Button("BtnGetAll")->isEnabled());
+    }
+    // Once the port opens, Connect works.
+    ports.in().setOpenFails(false);
+    ports.out().setOpenFails(false);
+    ui.boxes.shown.clear();
     Connect();
-    ASSERT_EQ(ui.boxes.shown.size(), 1u);
-    EXPECT_EQ(ui.boxes.shown[0].title, "Error");
-    EXPECT_EQ(ui.boxes.shown[0].text,
-              "The MIDI input port could not be opened.\nPort 0 cannot be opened.");
-    EXPECT_FALSE(ports.in().isPortOpen());
+    EXPECT_TRUE(ui.boxes.shown.empty());
+    EXPECT_TRUE(ports.in().isPortOpen());
     EXPECT_TRUE(ports.out().isPortOpen());
     EXPECT_EQ(DeviceId.load(), 3);
-    EXPECT_FALSE(Button("BtnConnect")->isEnabled());
-    EXPECT_TRUE(Named<QComboBox>(*form, "cbMidiIn")->isEnabled());
-    EXPECT_TRUE(Button("BtnSetAll")->isEnabled());
-    EXPECT_FALSE(Button("BtnGetAll")->isEnabled());
 }
 
 TEST_F(Connection, LibraryErrorsAreToldInASentenceWithTheLibrarysTextBelow) {
@@ -195,16 +238,27 @@ TEST_F(Connection, LibraryErrorsAreToldInASentenceWithTheLibrarysTextBelow) {
     }
 }
 
-TEST_F(Connection, PortThatIsGoneIsReported) {
-    Named<QComboBox>(*form, "cbMidiOut")->setCurrentIndex(1);
-    ports.out().setPortNames(
-        {std::string("Out A")});  // port 1 went away after the lists were filled
+// The choice is kept by name: once the port is back, Connect opens it.
+TEST_F(Connection, PortThatIsGoneIsReportedNothingOpensAndOnceBackItIsOpened) {
+    Named<QComboBox>(*form, "cbMidiOut")->setCurrentIndex(1);  // "Out B"
+    // "Out B" went away after the lists were filled.
+    ports.out().setPortNames({std::string("Out A")});
     Connect();
     ASSERT_EQ(ui.boxes.shown.size(), 1u);
     EXPECT_EQ(ui.boxes.shown[0].title, "Error");
+    EXPECT_EQ(ui.boxes.shown[0].text, "The MIDI output port \"Out B\" is not available.");
     EXPECT_FALSE(ports.out().isPortOpen());
-    EXPECT_TRUE(ports.in().isPortOpen());
+    EXPECT_FALSE(ports.in().isPortOpen());
     EXPECT_TRUE(Named<QComboBox>(*form, "cbMidiOut")->isEnabled());
+    EXPECT_TRUE(Button("BtnConnect")->isEnabled());
+
+    ui.boxes.shown.clear();
+    ports.out().setPortNames({std::string("Out A"), std::string("Out B")});
+    Connect();
+    EXPECT_TRUE(ui.boxes.shown.empty());
+    EXPECT_EQ(ports.out().openedPortNumber(), 1);
+    EXPECT_EQ(Named<QComboBox>(*form, "cbMidiOut")->currentText(), "Out B");
+    EXPECT_TRUE(ports.in().isPortOpen());
 }
 
 TEST_F(Connection, FollowsTheNamedPortWhenTheSystemListChanged) {
@@ -216,7 +270,7 @@ TEST_F(Connection, FollowsTheNamedPortWhenTheSystemListChanged) {
     EXPECT_EQ(ports.out().openedPortNumber(), 0);
 }
 
-TEST_F(Connection, NamedPortThatIsGoneIsReportedEvenWhenItsNumberStillExists) {
+TEST_F(Connection, NamedPortThatIsGoneIsReportedEvenWhenItsNumberStillExistsAndNothingOpens) {
     Named<QComboBox>(*form, "cbMidiOut")->setCurrentIndex(0);  // "Out A"
     ports.out().setPortNames({std::string("Out B"), std::string("Out C")});
     Connect();
@@ -224,34 +278,92 @@ TEST_F(Connection, NamedPortThatIsGoneIsReportedEvenWhenItsNumberStillExists) {
     EXPECT_EQ(ui.boxes.shown[0].title, "Error");
     EXPECT_TRUE(ui.boxes.shown[0].text.contains("Out A"));
     EXPECT_FALSE(ports.out().isPortOpen());
-    EXPECT_TRUE(ports.in().isPortOpen());
-}
-
-TEST_F(Connection, NoPortAnywhereSaysWhereToFindOne) {
-    ReopenWithPorts({}, {});
-    QTest::mouseClick(Button("BtnConnect"), Qt::LeftButton);
-    // The MIDI system is looked for again first.
-    EXPECT_EQ(ports.renewals(), 1);
-    ASSERT_EQ(ui.boxes.shown.size(), 1u);
-    EXPECT_EQ(ui.boxes.shown[0].icon, tolvar_ui::MsgIcon::Information);
-    EXPECT_EQ(ui.boxes.shown[0].text,
-              "No MIDI ports were found. Start a JACK server or load the ALSA sequencer, then "
-              "press Connect again.");
     EXPECT_FALSE(ports.in().isPortOpen());
-    EXPECT_FALSE(ports.out().isPortOpen());
-    EXPECT_TRUE(Button("BtnConnect")->isEnabled());
 }
 
+// Without a MIDI system the user is told to start one; a system without ports, to connect
+// the instrument. Either way the system is looked for again at the next Connect.
+TEST_F(Connection, NoMidiSystemOrASystemWithoutPortsSaysWhatToDo) {
+    const struct {
+        const char* name;
+        bool systemThere;
+        const char* text;
+    } cases[] = {
+        {"no system", false,
+         "No MIDI ports were found. Start a JACK server or load the ALSA sequencer, then "
+         "press Connect again."},
+        {"no ports", true,
+         "The MIDI system offers no ports. Connect the instrument, then press Connect again."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReopenWithPorts({}, {});
+        if (!c.systemThere) ports.systemGoesAway();
+        ui.boxes.shown.clear();
+        QTest::mouseClick(Button("BtnConnect"), Qt::LeftButton);
+        ASSERT_TRUE(ProcessEventsUntil([] { return !midiConnection->Connecting(); }));
+        ASSERT_EQ(ui.boxes.shown.size(), 1u);
+        EXPECT_EQ(ui.boxes.shown[0].icon, tolvar_ui::MsgIcon::Information);
+        EXPECT_EQ(ui.boxes.shown[0].text, c.text);
+        EXPECT_FALSE(ports.in().isPortOpen());
+        EXPECT_FALSE(ports.out().isPortOpen());
+        EXPECT_TRUE(Button("BtnConnect")->isEnabled());
+        EXPECT_FALSE(Button("BtnDisconnect")->isEnabled());
+
+        // The instrument is there now.
+        const int renewals = ports.renewals();
+        ports.systemComesBack();
+        ports.in().setPortNames({std::string("In A")});
+        ports.out().setPortNames({std::string("Out A")});
+        ui.boxes.shown.clear();
+        QTest::mouseClick(Button("BtnConnect"), Qt::LeftButton);
+        ASSERT_TRUE(ProcessEventsUntil([] { return !midiConnection->Connecting(); }));
+        EXPECT_TRUE(ui.boxes.shown.empty());
+        EXPECT_EQ(ports.renewals(), renewals + (c.systemThere ? 0 : 1));
+        EXPECT_TRUE(ports.in().isPortOpen());
+        EXPECT_TRUE(ports.out().isPortOpen());
+        Button("BtnDisconnect")->click();
+    }
+}
+
+// Ports that are missing are told before any is opened, in one box.
 TEST_F(Connection, BothSidesThatFailAreToldInOneBox) {
-    ports.in().setOpenFails(true);
-    ports.out().setPortNames({std::string("Out B")});  // "Out A", chosen, went away
-    QTest::mouseClick(Button("BtnConnect"), Qt::LeftButton);
-    ASSERT_EQ(ui.boxes.shown.size(), 1u);
-    EXPECT_EQ(ui.boxes.shown[0].text,
-              "The MIDI input port could not be opened.\nPort 0 cannot be opened.\n\n"
-              "The MIDI output port \"Out A\" is not available.");
-    EXPECT_FALSE(ports.in().isPortOpen());
-    EXPECT_FALSE(ports.out().isPortOpen());
+    const struct {
+        const char* name;
+        bool openFails;
+        PortNames in, out;
+        const char* text;
+    } cases[] = {
+        {"cannot be opened",
+         true,
+         {std::string("In A")},
+         {std::string("Out A")},
+         "The MIDI input port could not be opened.\nPort 0 cannot be opened.\n\n"
+         "The MIDI output port could not be opened.\nPort 0 cannot be opened."},
+        {"gone",
+         false,
+         {std::string("In B")},
+         {std::string("Out B")},
+         "The MIDI input port \"In A\" is not available.\n\n"
+         "The MIDI output port \"Out A\" is not available."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReopenWithPorts({std::string("In A"), std::string("In B")},
+                        {std::string("Out A"), std::string("Out B")});
+        ports.in().setOpenFails(c.openFails);
+        ports.out().setOpenFails(c.openFails);
+        // The system's lists changed after the window's were filled.
+        ports.in().setPortNames(c.in);
+        ports.out().setPortNames(c.out);
+        ui.boxes.shown.clear();
+        QTest::mouseClick(Button("BtnConnect"), Qt::LeftButton);
+        ASSERT_TRUE(ProcessEventsUntil([] { return !midiConnection->Connecting(); }));
+        ASSERT_EQ(ui.boxes.shown.size(), 1u);
+        EXPECT_EQ(ui.boxes.shown[0].text, c.text);
+        EXPECT_FALSE(ports.in().isPortOpen());
+        EXPECT_FALSE(ports.out().isPortOpen());
+    }
 }
 
 TEST_F(Connection, CloseQueryClosesBothPortsWithoutAsking) {

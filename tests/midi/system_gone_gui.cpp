@@ -20,9 +20,9 @@ constexpr const char* GoneText = "The MIDI system went away; the ports were clos
 class SystemGone : public FormTest {
 protected:
     QComboBox* List(const char* name) const { return Named<QComboBox>(*form, name); }
-    bool WatchRuns() const {
-        auto* timer = form->findChild<QTimer*>(QStringLiteral("MidiSystemWatch"));
-        return timer && timer->isActive();
+    // The connection counts both ports as open.
+    static bool ConnectionOpen() {
+        return midiConnection->InputOpen() && midiConnection->OutputOpen();
     }
     void ExpectDisconnectedButtons() {
         EXPECT_TRUE(Button("BtnConnect")->isEnabled());
@@ -68,7 +68,7 @@ TEST_F(SystemGone, PortsCloseTransfersEndAndTheButtonsShowIt) {
         FakeInstrument instrument(ports);
         instrument.answering = false;
         ConnectBoth();
-        EXPECT_TRUE(WatchRuns());
+        EXPECT_TRUE(ConnectionOpen());
         if (c.under == Under::GetAll) {
             Button("BtnGetAll")->click();
             ASSERT_EQ(BulkReceiveState::Active, 1);
@@ -104,7 +104,7 @@ TEST_F(SystemGone, PortsCloseTransfersEndAndTheButtonsShowIt) {
         EXPECT_FALSE(form->SendingAll);
         EXPECT_EQ(DeviceId.load(), 0);
         ExpectDisconnectedButtons();
-        EXPECT_FALSE(WatchRuns());
+        EXPECT_FALSE(ConnectionOpen());
         // Nothing went out to the vanished system.
         EXPECT_EQ(ports.out().sentCount(), sentBefore);
     }
@@ -116,9 +116,9 @@ TEST_F(SystemGone, ConnectWhileItIsAwayOpensNothingAndOnceBackConnectsAndGetAllC
     GoAwayAndWaitForTheMessage();
     ui.boxes.shown.clear();
 
-    // Still away: new port objects find no ports, and the user is told what to do.
+    // Still away: no system is found, and the user is told what to do.
     Connect();
-    EXPECT_EQ(ports.renewals(), 1);
+    EXPECT_EQ(ports.renewals(), 0);
     EXPECT_EQ(List("cbMidiIn")->count(), 0);
     EXPECT_EQ(List("cbMidiOut")->count(), 0);
     EXPECT_FALSE(ports.in().isPortOpen());
@@ -132,13 +132,13 @@ TEST_F(SystemGone, ConnectWhileItIsAwayOpensNothingAndOnceBackConnectsAndGetAllC
 
     ports.systemComesBack();
     Connect();
-    EXPECT_EQ(ports.renewals(), 2);
+    EXPECT_EQ(ports.renewals(), 1);
     EXPECT_EQ(List("cbMidiIn")->itemText(1), "In B");
     EXPECT_EQ(List("cbMidiOut")->itemText(1), "Out B");
     EXPECT_EQ(ports.in().openedPortNumber(), 0);
     EXPECT_EQ(ports.out().openedPortNumber(), 0);
     EXPECT_TRUE(Button("BtnGetAll")->isEnabled());
-    EXPECT_TRUE(WatchRuns());
+    EXPECT_TRUE(ConnectionOpen());
 
     Button("BtnGetAll")->click();
     Settle();
@@ -238,7 +238,6 @@ TEST_F(SystemGone, ConnectLooksAgainWhenNeitherListHadAPort) {
     ports.out().setPortNames({std::string("Late Out")});
 
     Connect();
-    EXPECT_EQ(ports.renewals(), 1);
     EXPECT_EQ(List("cbMidiIn")->currentText(), "Late In");
     EXPECT_EQ(List("cbMidiOut")->currentText(), "Late Out");
     EXPECT_TRUE(ports.in().isPortOpen());
@@ -248,10 +247,12 @@ TEST_F(SystemGone, ConnectLooksAgainWhenNeitherListHadAPort) {
 
 TEST_F(SystemGone, ConnectKeepsPortObjectsThatStillHaveTheirSystem) {
     ConnectBoth();
+    const int engines = connection.enginesBuilt();
     Button("BtnDisconnect")->click();
-    EXPECT_FALSE(WatchRuns());
+    EXPECT_FALSE(ConnectionOpen());
     Connect();
     EXPECT_EQ(ports.renewals(), 0);
+    EXPECT_EQ(connection.enginesBuilt(), engines);
     EXPECT_TRUE(ports.in().isPortOpen());
 }
 

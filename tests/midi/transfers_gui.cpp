@@ -54,8 +54,12 @@ protected:
         form->FormActivate();
     }
     QTimer* SetAllTimer() { return Named<QTimer>(*form, "Timer1"); }
-    // One tick of the Set All timer.
-    void Tick() { form->Timer1Timer(SetAllTimer()); }
+    // One tick of the Set All timer, then the delivery of what it sent: the next step goes out
+    // only once the one before was delivered.
+    void Tick() {
+        form->Timer1Timer(SetAllTimer());
+        ASSERT_TRUE(WaitForDeliveries());
+    }
     // Starts Set All with its timer stopped, so that the test drives it, and runs ticks ticks;
     // running restarts the timer after them, as if it went on by itself.
     void SetAllByHand(int ticks, bool running = false) {

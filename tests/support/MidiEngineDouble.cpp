@@ -103,6 +103,9 @@ void MidiEngineDouble::Open(const std::string& source, const std::string& destin
     Run([this, source, destination, done = std::move(done)] {
         ports.in().closePort();
         ports.out().closePort();
+        // Ports opened now are lost anew when the system goes, however soon that is: the poll
+        // need not have seen the system back in between.
+        goneTold = false;
         MidiOpenResult result;
         OpenNamed(ports.in(), source, "RtMidi Input", InputOpenFailedText, result.inOpen,
                   result.inError);

@@ -71,13 +71,16 @@ bool MidiOutDouble::stalled() const {
 
 void MidiOutDouble::setStalled(bool stalls) {
     std::lock_guard<std::mutex> lock(mutex);
-    if (stalls && !isStalled) stalledThrough = lastTicket();
+    // What was handed over but not yet seen delivered stays undelivered.
+    if (stalls && !isStalled) stalledThrough = seenThrough;
     isStalled = stalls;
 }
 
 std::uint64_t MidiOutDouble::deliveredThrough() const {
     std::lock_guard<std::mutex> lock(mutex);
-    return isStalled ? std::max(stalledThrough, discardedThrough) : lastTicket();
+    if (isStalled) return std::max(stalledThrough, discardedThrough);
+    seenThrough = lastTicket();
+    return seenThrough;
 }
 
 std::string MidiOutDouble::failureIn(std::uint64_t first, std::uint64_t last) const {

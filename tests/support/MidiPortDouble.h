@@ -71,7 +71,8 @@ public:
     std::string failureIn(std::uint64_t first, std::uint64_t last) const override;
 
     // While set, the messages handed over count as not delivered in time, and are not
-    // delivered until discarded.
+    // delivered until discarded; so do those handed over before whose delivery
+    // deliveredThrough() has not told of yet (a command that just sent still waits for them).
     void setStalled(bool stalled);
     // The messages not delivered are given up on.
     void discardPending();
@@ -115,8 +116,9 @@ private:
     bool sendFails = false;
     bool gone = false;
     bool isStalled = false;
-    std::uint64_t stalledThrough = 0;  // delivered when the stall began
-    std::uint64_t discardedFrom = 0;   // tickets [discardedFrom, discardedThrough] given up on
+    std::uint64_t stalledThrough = 0;       // delivered when the stall began
+    mutable std::uint64_t seenThrough = 0;  // the last delivery deliveredThrough() told of
+    std::uint64_t discardedFrom = 0;        // tickets [discardedFrom, discardedThrough] given up on
     std::uint64_t discardedThrough = 0;
     std::function<void(const MidiMsg&)> onSend;
     std::vector<MidiMsg> messages;
