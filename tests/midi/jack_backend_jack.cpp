@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -300,6 +301,52 @@ TEST_F(JackBackend, AServerThatDiesIsNoticedAndItsBackendGoesCleanly) {
     EXPECT_THROW(JackMidiBackend(), MidiPortError);
     // A server of the same name frees the killed ones' registry entry as it stops.
     ASSERT_TRUE(server.Start());
+}
+
+// A close or a destruction that waits for a frozen server (the engine leaves such a call
+// behind) returns soon after the server thaws or dies, and the objects then go cleanly.
+TEST_F(JackBackend, ACloseStuckOnAFrozenServerReturnsWhenItThawsOrDies) {
+    struct Case {
+        bool destroy;  // else CloseOutput, then destroy
+        bool kill;     // else thaw
+    };
+    const std::vector<Case> cases = {{false, false}, {false, true}, {true, false}, {true, true}};
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.destroy ? "destroy" : "close") + (c.kill ? ", kill" : ", thaw"));
+        if (!first) {
+            ASSERT_TRUE(server.Start());
+            ASSERT_TRUE(sim.Start()) << sim.Error();
+        }
+        first = false;
+        // Shared with the closing thread, which a failure leaves behind.
+        struct Closing {
+            std::unique_ptr<JackMidiBackend> backend;
+            std::atomic<bool> done{false};
+        };
+        auto closing = std::make_shared<Closing>();
+        closing->backend = Connected();
+        ASSERT_TRUE(server.Freeze());
+        std::thread closer([closing, destroy = c.destroy] {
+            if (destroy)
+                closing->backend.reset();
+            else
+                closing->backend->CloseOutput();
+            closing->done = true;
+        });
+        std::this_thread::sleep_for(300ms);
+        std::printf("%s on a frozen server: %s after 300 ms\n", c.destroy ? "destroy" : "close",
+                    closing->done ? "returned" : "still waiting");
+        ASSERT_TRUE(c.kill ? server.Kill() : server.Thaw());
+        if (!WaitFor([&] { return closing->done.load(); }, 2000ms)) {
+            closer.detach();
+            FAIL() << "the call did not return";
+        }
+        closer.join();
+        EXPECT_FALSE(closing->backend && closing->backend->OutputOpen());
+        closing->backend.reset();
+    }
+    ASSERT_TRUE(server.Start());  // frees the killed server's registry entry as it stops
 }
 
 // Closing while the process callbacks read the ports, under a stream of dumps.
