@@ -309,7 +309,7 @@ TEST(ShellProgram, StartsQuietlyWithoutAMidiSystem) {
     const RunResult told = run("tolvar.midi=true");
     ExpectCleanRun(told);
     EXPECT_TRUE(told.err.contains("tolvar.midi: JACK: ")) << told.err.toStdString();
-    EXPECT_TRUE(told.err.contains("JACK server not running?")) << told.err.toStdString();
+    EXPECT_TRUE(told.err.contains("No JACK server is running")) << told.err.toStdString();
     EXPECT_TRUE(told.err.contains("tolvar.midi: ALSA: ")) << told.err.toStdString();
 }
 
