@@ -207,9 +207,10 @@ void Model(const MidiMsg& msg, RangeReceive& r) {
     const int kind = msg[4] - 0x10;
     const SimType type = static_cast<SimType>(kind);
     int slot = msg[5] * ravadesim::BankSize(type) + msg[6];
-    // The range's programs go to its destinations while it waits, and after its end as late
-    // answers, which do not count.
+    // The range's programs go to its destinations while it waits; after its end they are late
+    // answers, stored nowhere and not counted.
     const bool ofRange = r.on && type == r.type && slot >= r.first && slot < r.first + r.count;
+    if (ofRange && !r.waiting()) return;
     if (!r.waiting() && !ofRange) ++r.countedIdle;
     if (ofRange) {
         const std::size_t j = static_cast<std::size_t>(slot - r.first);
@@ -264,7 +265,8 @@ void TolvarFuzzInit() {
     boxes = new tolvar_ui::ScriptedMessageBoxes;  // answers every box at once
     PauseUiThread = [](int) {};
     ReceiveWatch::SilenceMs = 24 * 3600 * 1000;  // an input ends a stalled receive itself
-    // Every input falls inside a range receive's late-answer window, however slow the run.
+    // Every input falls inside a range receive's late-answer window, however slow the run, so
+    // that late answers are always dropped.
     BulkReceiveState::LateAnswerClock = [] { return std::chrono::steady_clock::time_point(); };
     form = new TForm1;
     form->show();
