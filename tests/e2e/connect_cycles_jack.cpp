@@ -231,6 +231,7 @@ TEST_F(ConnectCycles, NeverLookConnectedWithAPortClosed) {
     int connected = 0;
     int cancelled = 0;
     int probes = 0;
+    int cutShort = 0;
     int inFailed = 0;
     int outFailed = 0;
     QElapsedTimer elapsed;
@@ -270,11 +271,14 @@ TEST_F(ConnectCycles, NeverLookConnectedWithAPortClosed) {
                 const bool in = RunUntil([&] { return received > 0 || interrupted(); }, 2000);
                 const bool out = RunUntil(
                     [&] { return stream.storedGlobal > globalsBefore || interrupted(); }, 3000);
-                if (!interrupted()) {
+                if (interrupted()) {
+                    ++cutShort;
+                } else {
                     ++probes;
                     if (!in) ++inFailed;
                     if (!out) ++outFailed;
                 }
+                InstallMidiInCallback();
             }
             RunFor(upTo(30));
             if (disconnectButton->isEnabled()) QTest::mouseClick(disconnectButton, Qt::LeftButton);
@@ -290,10 +294,11 @@ TEST_F(ConnectCycles, NeverLookConnectedWithAPortClosed) {
     std::printf(
         "%d cycles in %.1f s: %d connected, %d Connects called off under way; %d stops of the "
         "server (%d longer than the wait for an answer); %d sends of all sounds; longest UI "
-        "stall %lld ms; %d probes of both ports (%d without input, %d without output)\n",
+        "stall %lld ms; %d probes of both ports (%d without input, %d without output), %d cut "
+        "short\n",
         Cycles, static_cast<double>(elapsed.elapsed()) / 1000, connected, cancelled,
         freezes.Freezes(), freezes.LongFreezes(), stream.sends.load(),
-        static_cast<long long>(stall), probes, inFailed, outFailed);
+        static_cast<long long>(stall), probes, inFailed, outFailed, cutShort);
     for (const auto& [text, count] : boxes) std::printf("  %4d x %s\n", count, text.c_str());
 
     EXPECT_FALSE(freezes.Failed());
@@ -305,12 +310,14 @@ TEST_F(ConnectCycles, NeverLookConnectedWithAPortClosed) {
     EXPECT_GE(connected, Cycles / 4);
     EXPECT_GE(cancelled, Cycles / 20);
     EXPECT_GE(freezes.LongFreezes(), 1);
-    // Stopped, the server leaves the window waiting in vain; going on, the program's clients
-    // may find themselves thrown out. Nothing else is said.
-    for (const auto& [text, count] : boxes)
-        EXPECT_TRUE(text == NotAnsweringText ||
-                    text == "The MIDI system went away; the ports were closed.")
-            << count << " x " << text;
+    // Stopped, the server leaves the window waiting in vain; a Set Globals of a probe that a
+    // stop cut short may be overtaken by the Disconnect. Nothing else is said.
+    for (const auto& [text, count] : boxes) {
+        if (text == "The MIDI message was not delivered.")
+            EXPECT_LE(count, cutShort);
+        else
+            EXPECT_EQ(text, NotAnsweringText) << count << " times";
+    }
 
     // Once the server goes on, everything works as before.
     ASSERT_TRUE(ProcessEventsUntil([] { return !midiConnection->AnswersAwaited(); }, 5000));
