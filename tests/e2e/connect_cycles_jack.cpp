@@ -45,6 +45,8 @@ constexpr int Cycles = 1000;
 constexpr qint64 LongestStallMs = 250;
 // Every so many connected cycles the ports are tried both ways.
 constexpr int ProbeEvery = 20;
+constexpr qint64 AnswerWaitMs = 2000;
+constexpr int MaxLongFreezes = 8;
 
 // Keeps the instrument sending all its sounds, again whenever little is left to send. On a
 // thread of its own: the instrument answers its commands late while the server is stopped.
@@ -105,6 +107,10 @@ public:
         frozen = false;
     }
     bool Frozen() const { return frozen; }
+    // Whether the server was stopped at some moment of the last ms.
+    bool StoppedWithin(qint64 ms) const {
+        return frozen || (sinceThaw.isValid() && sinceThaw.elapsed() < ms);
+    }
     int Freezes() const { return freezes; }
     int LongFreezes() const { return longFreezes; }
     bool Failed() const { return failed; }
@@ -115,13 +121,15 @@ private:
         if (frozen) {
             failed = failed || !server.Thaw();
             frozen = false;
+            sinceThaw.start();
             timer.start(Between(300, 2500));
             return;
         }
         failed = failed || !server.Freeze();
         frozen = true;
         ++freezes;
-        const bool longer = Between(0, 3) == 0;
+        // A few last longer than the window waits for an answer: each costs seconds.
+        const bool longer = Between(0, 3) == 0 && longFreezes < MaxLongFreezes;
         if (longer) ++longFreezes;
         timer.start(longer ? Between(2100, 3000) : Between(5, 400));
     }
@@ -129,6 +137,7 @@ private:
     PrivateJackServer& server;
     std::mt19937& random;
     QTimer timer;
+    QElapsedTimer sinceThaw;
     bool frozen = false;
     bool failed = false;
     int freezes = 0;
@@ -175,6 +184,12 @@ protected:
     }
     // The window looks connected only with both ports open.
     void Check() {
+        // The server that did not answer had been stopped, or the MIDI system of the machine
+        // hangs for another reason (told, not judged).
+        for (; seenBoxes < ui.boxes.shown.size(); ++seenBoxes)
+            if (ui.boxes.shown[seenBoxes].text == NotAnsweringText && freezer &&
+                !freezer->StoppedWithin(AnswerWaitMs + 200))
+                ++unexplained;
         if (!ConnectedLook() || (midiIn->isPortOpen() && midiOut->isPortOpen())) return;
         if (++falseLooks == 1)
             firstFalseLook = "cycle " + std::to_string(cycle) + ": input " +
@@ -199,8 +214,10 @@ protected:
             ms);
     }
     void TallyBoxes() {
+        Check();
         for (const auto& box : ui.boxes.shown) ++boxes[box.text.toStdString()];
         ui.boxes.shown.clear();
+        seenBoxes = 0;
     }
 
     PrivateJackServer server{"tolvar-cycles"};
@@ -209,6 +226,9 @@ protected:
     std::unique_ptr<TForm1> form;
     QPushButton* connectButton = nullptr;
     QPushButton* disconnectButton = nullptr;
+    RandomFreezes* freezer = nullptr;
+    std::size_t seenBoxes = 0;
+    int unexplained = 0;
     int cycle = 0;
     int falseLooks = 0;
     std::string firstFalseLook;
@@ -238,6 +258,7 @@ TEST_F(ConnectCycles, NeverLookConnectedWithAPortClosed) {
     elapsed.start();
     UiHeartbeat beat;
     RandomFreezes freezes(server, random);
+    freezer = &freezes;
     for (cycle = 0; cycle < Cycles; ++cycle) {
         ASSERT_TRUE(RunUntil([&] { return connectButton->isEnabled(); }, 5000))
             << "cycle " << cycle;
@@ -288,8 +309,9 @@ TEST_F(ConnectCycles, NeverLookConnectedWithAPortClosed) {
         TallyBoxes();
     }
     const qint64 stall = beat.LongestMs();
-    freezes.Stop();
     TallyBoxes();
+    freezes.Stop();
+    freezer = nullptr;
 
     std::printf(
         "%d cycles in %.1f s: %d connected, %d Connects called off under way; %d stops of the "
@@ -300,6 +322,8 @@ TEST_F(ConnectCycles, NeverLookConnectedWithAPortClosed) {
         freezes.Freezes(), freezes.LongFreezes(), stream.sends.load(),
         static_cast<long long>(stall), probes, inFailed, outFailed, cutShort);
     for (const auto& [text, count] : boxes) std::printf("  %4d x %s\n", count, text.c_str());
+    std::printf("  %d times the server had not been stopped for %lld ms before\n", unexplained,
+                static_cast<long long>(AnswerWaitMs + 200));
 
     EXPECT_FALSE(freezes.Failed());
     EXPECT_EQ(falseLooks, 0) << firstFalseLook;
