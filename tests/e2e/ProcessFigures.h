@@ -91,3 +91,21 @@ inline IdleFigures MeasureIdle(int ms) {
         figures.busiest += name + ": " + std::to_string(delta / tick) + " s\n";
     return figures;
 }
+
+// Each thread's name and the kernel function it waits in, for a failure's message.
+inline std::string ThreadStates() {
+    std::string states;
+    DIR* dir = ::opendir("/proc/self/task");
+    if (dir == nullptr) return states;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        const std::string task = std::string("/proc/self/task/") + entry->d_name;
+        std::string name;
+        std::string wchan;
+        std::getline(std::ifstream(task + "/comm"), name);
+        std::getline(std::ifstream(task + "/wchan"), wchan);
+        states += std::string(entry->d_name) + " " + name + ": " + wchan + "\n";
+    }
+    ::closedir(dir);
+    return states;
+}

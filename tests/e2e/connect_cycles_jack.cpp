@@ -32,6 +32,7 @@
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
 #include "tests/e2e/PrivateJackServer.h"
+#include "tests/e2e/ProcessFigures.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/MidiEngineDouble.h"
 #include "tests/support/Named.h"
@@ -346,7 +347,8 @@ TEST_F(ConnectCycles, NeverLookConnectedWithAPortClosed) {
     // Once the server goes on, everything works as before.
     ASSERT_TRUE(ProcessEventsUntil([] { return !midiConnection->AnswersAwaited(); }, 5000));
     ASSERT_TRUE(ClickConnectAndWait(*form));
-    EXPECT_TRUE(ui.boxes.shown.empty()) << ui.boxes.shown[0].text.toStdString();
+    EXPECT_TRUE(ui.boxes.shown.empty()) << ui.boxes.shown[0].text.toStdString() << "\n"
+                                        << ThreadStates() << server.Log();
     EXPECT_TRUE(midiIn->isPortOpen());
     EXPECT_TRUE(midiOut->isPortOpen());
     disconnectButton->click();

@@ -246,6 +246,7 @@ TEST_F(FrozenServer, ConnectsGivenUpOnLeaveNoThreadsOnceTheServerGoesOn) {
     ASSERT_TRUE(server.Freeze());
     UiHeartbeat beat;
     int most = before;
+    int mostEngines = 0;
     for (int i = 0; i < Connects; ++i) {
         SCOPED_TRACE(i);
         QTest::mouseClick(Button("BtnConnect"), Qt::LeftButton);
@@ -253,6 +254,7 @@ TEST_F(FrozenServer, ConnectsGivenUpOnLeaveNoThreadsOnceTheServerGoesOn) {
             [&] { return ui.boxes.shown.size() == static_cast<std::size_t>(i) + 1; }, 5000));
         EXPECT_EQ(ui.boxes.shown.back().text, "The MIDI system does not answer.");
         most = std::max(most, ThreadCount());
+        mostEngines = std::max(mostEngines, tolvar_midi::ThreadedMidiEngine::RunningThreads());
     }
     const qint64 stall = beat.LongestMs();
     ASSERT_TRUE(server.Thaw());
@@ -261,10 +263,10 @@ TEST_F(FrozenServer, ConnectsGivenUpOnLeaveNoThreadsOnceTheServerGoesOn) {
     const bool back =
         ProcessEventsUntil([&] { return ThreadCount() <= before + QtThreadsSlack; }, 15000);
     std::printf(
-        "%d threads before, at most %d during %d Connects on the stopped server, %d %lld ms "
-        "after it went on; longest UI stall %lld ms\n",
-        before, most, Connects, ThreadCount(), static_cast<long long>(settling.elapsed()),
-        static_cast<long long>(stall));
+        "%d threads before, at most %d (%d of MIDI engines) during %d Connects on the stopped "
+        "server, %d %lld ms after it went on; longest UI stall %lld ms\n",
+        before, most, mostEngines, Connects, ThreadCount(),
+        static_cast<long long>(settling.elapsed()), static_cast<long long>(stall));
     EXPECT_TRUE(back);
     EXPECT_LT(stall, LongestUiStallMs);
 
