@@ -189,8 +189,11 @@ TEST_F(FrozenServer, SetAllOnAStoppedServerThatIsKilledLeavesNoThreadBusy) {
          500,
          {"The MIDI system went away; the ports were closed."}},
     };
-    const int savedInterval = QueryInterval;
-    QueryInterval = 250;
+    struct Interval {
+        const int saved = QueryInterval;
+        Interval() { QueryInterval = 250; }
+        ~Interval() { QueryInterval = saved; }
+    } slowSteps;
     OpenWindow();
     auto* progress = Named<QProgressBar>(*form, "pgProgramList");
     for (const auto& c : cases) {
@@ -235,7 +238,6 @@ TEST_F(FrozenServer, SetAllOnAStoppedServerThatIsKilledLeavesNoThreadBusy) {
         EXPECT_TRUE(GetGlobalsRoundTrip(*form));
         Button("BtnDisconnect")->click();
     }
-    QueryInterval = savedInterval;
 }
 
 TEST_F(FrozenServer, ConnectsGivenUpOnLeaveNoThreadsOnceTheServerGoesOn) {
