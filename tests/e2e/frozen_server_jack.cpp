@@ -223,7 +223,7 @@ TEST_F(FrozenServer, SetAllOnAStoppedServerThatIsKilledLeavesNoThreadBusy) {
         EXPECT_FALSE(Button("BtnDisconnect")->isEnabled());
 
         const IdleFigures idle = MeasureIdle(2000);
-        std::printf("%s: the process used %.1f %% of a core while idle\n", c.when,
+        std::printf("%s: the process used %.2f %% of a core while idle\n", c.when,
                     idle.coreShare * 100);
         EXPECT_LT(idle.coreShare, 0.10) << idle.busiest;
 
