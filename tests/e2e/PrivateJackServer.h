@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 class PrivateJackServer {
@@ -45,6 +46,12 @@ public:
         frozen = false;
         killed = Pid();
         return killed > 0 && ::kill(killed, SIGKILL) == 0;
+    }
+
+    // What the server wrote, for a failure's message.
+    std::string Log() const {
+        std::ifstream log(stateDir + "/jackd.log");
+        return std::string((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     }
 
 private:
