@@ -1,6 +1,7 @@
 #include "editor/ArpPattern.h"
 
 #include <QGridLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <algorithm>
 #include <iterator>
@@ -14,29 +15,34 @@ namespace {
 
 // The fields of a step column top to bottom, each beside its caption.
 constexpr const char* StepFields[] = {"cbStep", "cbGlide", "cbAccent", "cbLength", "cbTiming"};
-constexpr int FirstFieldRow = 1;
+constexpr int FieldCount = int(std::size(StepFields));
+constexpr int FirstFieldRow = 2;
 
 // The grid column of step i: the headings' columns, with a gap column after every fourth.
 int StepColumn(int i) {
     return 1 + i + i / 4;
 }
 
-// Each caption's row as high as its field in a step column, spaced as the column spaces its
-// fields, so every caption stays level with its field.
-void MatchRowsToFields(QGridLayout* grid, QWidget* step) {
+// Each caption level with its field in a step column: the caption rows are cut where the
+// column's fields start, and each caption is as high as its field from the field's top.
+void MatchRowsToFields(QGridLayout* grid, QWidget* step, QLabel* const (&captions)[FieldCount]) {
     step->adjustSize();
     if (QLayout* layout = step->layout()) layout->activate();
-    int spacing = 0;
-    int previousBottom = -1;
-    for (int row = 0; row < int(std::size(StepFields)); ++row) {
+    QRect fields[FieldCount];
+    for (int row = 0; row < FieldCount; ++row) {
         const QWidget* field = step->findChild<QWidget*>(QLatin1String(StepFields[row]));
         if (!field) return;
-        const QRect place = field->geometry();
-        grid->setRowMinimumHeight(FirstFieldRow + row, place.height());
-        if (previousBottom >= 0) spacing = std::max(spacing, place.top() - previousBottom);
-        previousBottom = place.bottom() + 1;
+        fields[row] = field->geometry();
     }
-    grid->setVerticalSpacing(spacing);
+    for (int row = 0; row < FieldCount; ++row) {
+        const int top = row == 0 ? 0 : fields[row].top();
+        const int bottom = row + 1 < FieldCount ? fields[row + 1].top() : step->height();
+        grid->setRowMinimumHeight(FirstFieldRow + row, bottom - top);
+        const int above = fields[row].top() - top;
+        captions[row]->setContentsMargins(0, above, 0, 0);
+        captions[row]->setMinimumHeight(above + fields[row].height());
+        grid->setAlignment(captions[row], Qt::AlignLeft | Qt::AlignTop);
+    }
 }
 
 }  // namespace
@@ -51,10 +57,11 @@ TFormArpPattern::TFormArpPattern(QWidget* owner, RavadEElement* element, int off
         step->setObjectName(QStringLiteral("FrameArpPattern%1").arg(i + 1));
         // A frame placed by hand has no size hint; its own size stands in.
         if (!step->sizeHint().isValid()) step->setMinimumSize(step->size());
-        ui->steps->addWidget(step, FirstFieldRow, StepColumn(i), int(std::size(StepFields)), 1);
+        ui->steps->addWidget(step, FirstFieldRow, StepColumn(i), FieldCount, 1);
         steps.push_back(step);
     }
-    MatchRowsToFields(ui->steps, steps.front());
+    MatchRowsToFields(ui->steps, steps.front(),
+                      {ui->lblStep, ui->lblGlide, ui->lblAccent, ui->lblLength, ui->lblTiming});
     // Tab order: the columns left to right, then the buttons.
     for (size_t i = 1; i < steps.size(); ++i) setTabOrder(steps[i - 1], steps[i]);
     setTabOrder(steps.back(), ui->BitBtnOK);
