@@ -1,24 +1,22 @@
 #include "app/About.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include "app/Artwork.h"
 #include "ui/Version.h"
 #include "ui_About.h"
 
+namespace {
+// The splash picture, shrunk to a banner.
+constexpr QSize BannerSize(503, 99);
+}  // namespace
+
 TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner), ui(new Ui::AboutBox) {
     ui->setupUi(this);
-    setFixedSize(522, 225);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    const QSize banner = ui->ProgramIcon->size();
     ui->ProgramIcon->setPixmap(
-        DrawSplashPicture(QSize(409, 241).scaled(banner, Qt::KeepAspectRatio)));
+        DrawSplashPicture(QSize(409, 241).scaled(BannerSize, Qt::KeepAspectRatio)));
     ui->lblVersion->setText(tolvar_ui::VersionText());
     ui->lblProductName->setText(QStringLiteral("Product Name: ") +
                                 QStringLiteral("Tolvar PC Editor"));
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
 }
 
 TAboutBox::~TAboutBox() = default;

@@ -1,7 +1,7 @@
 // Whole programs between the program list, the edit buffers and the memory image: double
-// click and drop into the shown page's edit buffer, "Copy Edit Buffer to PC memory",
-// "Init Buffer"; and the modal dialogs that edit the buffers and the global block in place,
-// after each of which the window shows everything again.
+// click and drop into the shown page's edit buffer (both ask first), "Copy Edit Buffer to PC
+// memory", "Init Buffer"; and the modal dialogs that edit the buffers and the global block in
+// place, after each of which the window shows everything again.
 
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -12,6 +12,7 @@
 #include "editor/ArpPattern.h"
 #include "editor/SetupDialogs.h"
 #include "model/GlobalData.h"
+#include "ui/ExceptionReport.h"
 #include "ui/MessageBox.h"
 #include "ui/ModalDialog.h"
 #include "ui_MainForm.h"
@@ -90,7 +91,11 @@ void TForm1::ProgramDragOver(QObject*, QObject* Source, bool& Accept) {
 
 void TForm1::ProgramDragDrop(QObject*, QObject* Source) {
     if (Source == nullptr || Source != ui->lvPrograms) return;
-    CopyRowProgramToEditBuffer();
+    // A drop asks as a double click does, once the drag has ended: a modal box inside the
+    // drop would hold the drag open.
+    QMetaObject::invokeMethod(
+        this, [this] { tolvar_ui::Guarded([&] { lvProgramsDblClick(ui->lvPrograms); }); },
+        Qt::QueuedConnection);
 }
 
 void TForm1::BtnApplyChangesClick(QObject*) {

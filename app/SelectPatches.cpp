@@ -1,5 +1,6 @@
 #include "app/SelectPatches.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QStyle>
 #include <QStyleOptionHeader>
@@ -40,17 +41,42 @@ int SectionWidthWithArrow(const QHeaderView* header, int section) {
         .width();
 }
 
+int CategoryColumnWidth(const QHeaderView* header) {
+    return std::max(CategoryWidth, SectionWidthWithArrow(header, 2));
+}
+
+int RoomForColumns(const QTreeWidget* list) {
+    return list->width() - 2 * list->frameWidth() -
+           list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+}
+
+// "Prog" at its least: its caption, or the widest memory location with the item's margins.
+int LeastProgWidth(const QTreeWidget* list) {
+    int widest = 0;
+    for (size_t i = 0; i < SoundSlotNames.size(); ++i)
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(QString::fromStdString(
+                                      TableText(SoundSlotNames, static_cast<int>(i)))));
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    return std::max(list->header()->sectionSizeHint(0), widest + 2 * margin);
+}
+
 // "Category" shows its caption whole, also beside the file list's sort arrow and while the
 // vertical scroll bar takes its room; "Name" keeps its width and "Prog" takes what is left.
 void FitColumns(QTreeWidget* list) {
-    list->ensurePolished();
     QHeaderView* header = list->header();
-    const int category = std::max(CategoryWidth, SectionWidthWithArrow(header, 2));
-    const int room = list->width() - 2 * list->frameWidth() -
-                     list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    const int category = CategoryColumnWidth(header);
     list->setColumnWidth(1, NameWidth);
     list->setColumnWidth(2, category);
-    list->setColumnWidth(0, std::max(header->sectionSizeHint(0), room - NameWidth - category));
+    list->setColumnWidth(
+        0, std::max(LeastProgWidth(list), RoomForColumns(list) - NameWidth - category));
+}
+
+// Never narrower than its three columns at their least.
+void KeepRoomForColumns(QTreeWidget* list) {
+    list->ensurePolished();
+    QHeaderView* header = list->header();
+    const int least = LeastProgWidth(list) + NameWidth + CategoryColumnWidth(header);
+    list->setMinimumWidth(least + list->width() - RoomForColumns(list));
 }
 
 }  // namespace
@@ -58,10 +84,12 @@ void FitColumns(QTreeWidget* list) {
 TFormSelectPatches::TFormSelectPatches(QWidget* owner, const std::vector<RavadESound>& fileSounds)
     : QDialog(owner), FileSounds(fileSounds), ui(new Ui::SelectPatches) {
     ui->setupUi(this);
-    setFixedSize(829, 644);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    FitColumns(ui->lvFilePatches);
-    FitColumns(ui->lvPatch2Load);
+    setSizeGripEnabled(true);
+    for (QTreeWidget* list : {ui->lvFilePatches, ui->lvPatch2Load}) {
+        KeepRoomForColumns(list);
+        list->installEventFilter(this);
+    }
     ui->lvFilePatches->header()->setSectionsClickable(true);
     ui->BitBtnOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     ui->BitBtn3->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
@@ -96,6 +124,12 @@ TFormSelectPatches::~TFormSelectPatches() = default;
 void TFormSelectPatches::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     tolvar_ui::Guarded([&] { FormActivate(); });
+}
+
+bool TFormSelectPatches::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize)
+        if (auto* list = qobject_cast<QTreeWidget*>(watched)) FitColumns(list);
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFormSelectPatches::FormActivate() {

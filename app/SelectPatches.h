@@ -45,6 +45,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The lists' columns follow the lists' widths.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void AddRows(const std::vector<QTreeWidgetItem*>& rows);

@@ -18,13 +18,15 @@ TFormSplash::TFormSplash(QWidget* owner)
     text.setPointSize(8);
     setFont(text);
     ui->setupUi(this);
-    setFixedSize(417, 421);
     ui->Image1->setPixmap(SplashPicture());
     ui->Image2->setPixmap(ProgramIcon(96));
     ui->Image2->setAttribute(Qt::WA_TranslucentBackground);
     ui->lblProductName->setText(QStringLiteral("Tolvar PC Editor"));
-    if (QScreen* screen = QGuiApplication::primaryScreen())
+    // A splash window has no window manager to place it.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        adjustSize();
         move(screen->geometry().center() - rect().center());
+    }
 }
 
 TFormSplash::~TFormSplash() = default;

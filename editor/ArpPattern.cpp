@@ -1,8 +1,10 @@
 #include "editor/ArpPattern.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
+#include <iterator>
 
 #include "editor/ArpeggiatorStep.h"
 #include "model/RavadEElement.h"
@@ -10,37 +12,56 @@
 #include "ui_ArpPattern.h"
 
 namespace {
-constexpr int FirstColumn = 52;
-constexpr int ColumnGap = 4;
-constexpr int GroupGap = 12;  // more room after every fourth step
-constexpr int ColumnTop = 30;
-constexpr int RightMargin = 8;
-constexpr int ButtonGap = 14;
+
+// The fields of a step column top to bottom, each beside its caption.
+constexpr const char* StepFields[] = {"cbStep", "cbGlide", "cbAccent", "cbLength", "cbTiming"};
+constexpr int FieldCount = int(std::size(StepFields));
+constexpr int FirstFieldRow = 2;
+
+// The grid column of step i: the headings' columns, with a gap column after every fourth.
+int StepColumn(int i) {
+    return 1 + i + i / 4;
+}
+
+// Each caption level with its field in a step column: the caption rows are cut where the
+// column's fields start, and each caption is as high as its field from the field's top.
+void MatchRowsToFields(QGridLayout* grid, QWidget* step, QLabel* const (&captions)[FieldCount]) {
+    step->adjustSize();
+    if (QLayout* layout = step->layout()) layout->activate();
+    QRect fields[FieldCount];
+    for (int row = 0; row < FieldCount; ++row) {
+        const QWidget* field = step->findChild<QWidget*>(QLatin1String(StepFields[row]));
+        if (!field) return;
+        fields[row] = field->geometry();
+    }
+    for (int row = 0; row < FieldCount; ++row) {
+        const int top = row == 0 ? 0 : fields[row].top();
+        const int bottom = row + 1 < FieldCount ? fields[row + 1].top() : step->height();
+        grid->setRowMinimumHeight(FirstFieldRow + row, bottom - top);
+        const int above = fields[row].top() - top;
+        captions[row]->setContentsMargins(0, above, 0, 0);
+        captions[row]->setMinimumHeight(above + fields[row].height());
+        grid->setAlignment(captions[row], Qt::AlignLeft | Qt::AlignTop);
+    }
+}
+
 }  // namespace
 
 TFormArpPattern::TFormArpPattern(QWidget* owner, RavadEElement* element, int offset)
     : QDialog(owner), ui(new Ui::FormArpPattern), Element(element), PatternOffset(offset) {
     ui->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    // Columns as wide as a step's lists or its heading need; the dialog as wide as they are.
-    int right = 0;
-    int x = FirstColumn;
+    // A step column under each heading, its fields level with the captions on the left.
     for (int i = 0; i < ArpPatternBlock::StepCount; ++i) {
         auto* step = new TFrameArpPattern(this);
         step->setObjectName(QStringLiteral("FrameArpPattern%1").arg(i + 1));
-        auto* heading = findChild<QLabel*>(QStringLiteral("lblStep%1").arg(i + 1));
-        const int width = std::max(step->width(), heading ? heading->sizeHint().width() : 0);
-        if (i > 0 && i % 4 == 0) x += GroupGap;
-        step->move(x, ColumnTop);
-        if (heading) heading->setGeometry(x, heading->y(), width, heading->height());
+        // A frame placed by hand has no size hint; its own size stands in.
+        if (!step->sizeHint().isValid()) step->setMinimumSize(step->size());
+        ui->steps->addWidget(step, FirstFieldRow, StepColumn(i), FieldCount, 1);
         steps.push_back(step);
-        right = x + width;
-        x += width + ColumnGap;
     }
-    const int dialogWidth = std::max(right + RightMargin, width());
-    ui->BitBtnOK->move(dialogWidth / 2 - ButtonGap / 2 - ui->BitBtnOK->width(), ui->BitBtnOK->y());
-    ui->BitBtnCancel->move(dialogWidth / 2 + ButtonGap / 2, ui->BitBtnCancel->y());
-    setFixedSize(dialogWidth, height());
+    MatchRowsToFields(ui->steps, steps.front(),
+                      {ui->lblStep, ui->lblGlide, ui->lblAccent, ui->lblLength, ui->lblTiming});
     // Tab order: the columns left to right, then the buttons.
     for (size_t i = 1; i < steps.size(); ++i) setTabOrder(steps[i - 1], steps[i]);
     setTabOrder(steps.back(), ui->BitBtnOK);

@@ -225,9 +225,16 @@ FxBlockEditor::FxBlockEditor(QWidget* group, QTabWidget* pagesIn, const FxSet& s
     if (auto* stack = pages->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly))
         stack->resize(pages->size());
 
-    notShownLabel = new QLabel(QStringLiteral("type not shown"), pages->widget(0));
+    QWidget* bypassPage = pages->widget(0);
+    notShownLabel = new QLabel(QStringLiteral("type not shown"), bypassPage);
     notShownLabel->setObjectName(QStringLiteral("lbl") + prefix + QStringLiteral("TypeNotShown"));
-    notShownLabel->move(8, 8);
+    QLayout* bypassLayout = bypassPage->layout();
+    if (!bypassLayout) {
+        bypassLayout = new QVBoxLayout(bypassPage);
+        bypassLayout->setContentsMargins(8, 8, 8, 8);
+    }
+    bypassLayout->addWidget(notShownLabel);
+    bypassLayout->setAlignment(notShownLabel, Qt::AlignLeft | Qt::AlignTop);
     notShownLabel->hide();
 
     head = tolvar_ui::ByteBinder(

@@ -22,7 +22,8 @@ GlobalSetupDialog::GlobalSetupDialog(QWidget* owner) : QDialog(owner) {
 
 void GlobalSetupDialog::Bind(std::vector<tolvar_ui::BoundControl> rows, QPushButton* ok,
                              QPushButton* cancel) {
-    setFixedSize(size());
+    // Filled before the first layout too, so the lists are as wide as their items.
+    FillLists();
     binder = tolvar_ui::ByteBinder(this, std::move(rows));
     connect(ok, &QPushButton::clicked, this,
             [this, ok] { tolvar_ui::Guarded([&] { BitBtnOKClick(ok); }); });

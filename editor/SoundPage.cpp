@@ -335,10 +335,12 @@ SoundPage::SoundPage(QWidget* page, RavadESound& buffer, std::vector<TFrameFastM
                                     {group("gbVoices"), VoicesParams(), 3},
                                     {gbGlide, GlideParams(), 2}};
     for (const Group& g : groups) {
-        QGridLayout* grid = BuildParamGrid(g.box, g.specs, g.rows);
+        // Glide's mode and rate go below its check box.
+        const bool glide = g.box == gbGlide;
+        QGridLayout* grid = BuildParamGrid(g.box, g.specs, g.rows, glide ? 1 : 0);
         grid->setHorizontalSpacing(2);
         grid->setContentsMargins(3, 4, 3, 4);
-        if (g.box == gbGlide) grid->setContentsMargins(3, 20, 3, 2);  // below its check box
+        if (glide) grid->addWidget(Child<QCheckBox>(gbGlide, "cbPorta"), 0, 0, 1, -1);
         specs.insert(specs.end(), g.specs.begin(), g.specs.end());
     }
     direct = tolvar_ui::ByteBinder(page, DirectRows(specs));

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 #include "app/About.h"
 #include "app/SelectPatches.h"
@@ -129,8 +130,16 @@ TEST_F(LayoutFit, Dialogs) {
     f.FormActivate();
     tolvar_ui::ScriptedUi scripted;
     QStringList faults;
-    auto check = [&faults](QDialog& d, const char* file) {
+    auto check = [&faults](QDialog& d, const char* file, bool asOpened = true) {
         SaveRender(&d, QString::fromLatin1(file));
+        // Opened at the size its layout asks for.
+        if (asOpened && d.size() != d.sizeHint())
+            faults << QString::fromLatin1(file) +
+                          QStringLiteral(": opened at %1 x %2, its layout asks for %3 x %4")
+                              .arg(d.width())
+                              .arg(d.height())
+                              .arg(d.sizeHint().width())
+                              .arg(d.sizeHint().height());
         for (const QString& fault : tolvar_test::FindLayoutFaultsOnEveryPage(&d, Options))
             faults << QString::fromLatin1(file) + QStringLiteral(": ") + fault;
     };
@@ -167,6 +176,16 @@ TEST_F(LayoutFit, Dialogs) {
     TFormSelectPatches select(&f, found);
     select.show();
     check(select, "select-patches.png");
+    // Made larger, the lists take the room and their first column the width.
+    auto* fileList = select.findChild<QTreeWidget*>("lvFilePatches");
+    const QSize listBefore = fileList->size();
+    const int progBefore = fileList->columnWidth(0);
+    select.resize(select.size() + QSize(300, 200));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return fileList->size() != listBefore; }));
+    EXPECT_GE(fileList->width(), listBefore.width() + 140);
+    EXPECT_GE(fileList->height(), listBefore.height() + 190);
+    EXPECT_GE(fileList->columnWidth(0), progBefore + 140);
+    check(select, "select-patches-larger.png", false);
 
     faults.removeDuplicates();
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << Report(faults).toStdString();
@@ -175,6 +194,8 @@ TEST_F(LayoutFit, Dialogs) {
 TEST(LayoutFitSplash, SplashShowsWhole) {
     TFormSplash splash;
     splash.show();
+    SaveRender(&splash, QStringLiteral("splash.png"));
+    EXPECT_EQ(splash.size(), splash.sizeHint());
     const QStringList faults = tolvar_test::FindLayoutFaults(&splash, Options);
     EXPECT_TRUE(faults.isEmpty()) << Report(faults).toStdString();
 }

@@ -48,15 +48,18 @@ TEST(ShellSplash, ShowsProductNameAndVersionOnceShown) {
     EXPECT_EQ(Child<QLabel>(splash, "lblVersion")->text(), "Version:");
     EXPECT_TRUE(Child<QLabel>(splash, "lblProductName")->font().bold());
     EXPECT_EQ(Child<QLabel>(splash, "lblProductName")->font().pointSize(), 12);
-    EXPECT_EQ(splash.size(), QSize(417, 421));
     EXPECT_EQ(splash.font().pointSize(), 8);
     EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(Child<QLabel>(splash, "Image1")->geometry(), QRect(4, 4, 409, 241));
     EXPECT_EQ(Child<QLabel>(splash, "Image1")->pixmap().size(), QSize(409, 241));
-    EXPECT_EQ(Child<QLabel>(splash, "Image2")->size(), QSize(96, 96));
 
     splash.show();
     EXPECT_EQ(Child<QLabel>(splash, "lblVersion")->text(), "Version: 1.2.2.132");
+    // As large as its layout asks, the pictures whole.
+    EXPECT_EQ(splash.size(), splash.sizeHint());
+    EXPECT_EQ(splash.minimumSize(), splash.maximumSize());
+    EXPECT_GE(Child<QLabel>(splash, "Image1")->width(), 409);
+    EXPECT_GE(Child<QLabel>(splash, "Image1")->height(), 241);
+    EXPECT_EQ(Child<QLabel>(splash, "Image2")->size(), QSize(96, 96));
 }
 
 TEST(ShellAbout, LabelsButtonAndSize) {
@@ -64,14 +67,16 @@ TEST(ShellAbout, LabelsButtonAndSize) {
     EXPECT_EQ(about.windowTitle(), "About");
     EXPECT_EQ(Child<QLabel>(about, "lblProductName")->text(), "Product Name: Tolvar PC Editor");
     EXPECT_EQ(Child<QLabel>(about, "lblVersion")->text(), "Version: 1.2.2.132");
-    EXPECT_EQ(about.size(), QSize(522, 225));
-    EXPECT_EQ(about.minimumSize(), about.maximumSize());  // not resizable
     EXPECT_EQ(Child<QPushButton>(about, "OKButton")->text(), "OK");
     EXPECT_TRUE(Child<QPushButton>(about, "OKButton")->isDefault());
-    EXPECT_EQ(Child<QLabel>(about, "ProgramIcon")->size(), QSize(503, 99));
     const QSize art = Child<QLabel>(about, "ProgramIcon")->pixmap().size();
     EXPECT_LE(art.width(), 503);
     EXPECT_EQ(art.height(), 99);
+
+    about.show();
+    EXPECT_EQ(about.size(), about.sizeHint());            // as large as its layout asks
+    EXPECT_EQ(about.minimumSize(), about.maximumSize());  // not resizable
+    EXPECT_GE(Child<QLabel>(about, "ProgramIcon")->height(), 99);
 }
 
 TEST(ShellAbout, OkClosesWithAcceptedAndActivationRewritesTheVersion) {

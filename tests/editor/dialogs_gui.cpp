@@ -86,6 +86,36 @@ TEST_F(Dialogs, ArpStepsShowTheirFields) {
     EXPECT_EQ(f.EditSound.Data()[SoundData::ArpSteps + 31], 0x77);
 }
 
+// Each row caption is level with its field in the step columns, and each column under its
+// heading.
+TEST_F(Dialogs, ArpCaptionsAreLevelWithTheirFields) {
+    TForm1& f = ShownForm();
+    bool ran = false;
+    scripted.modals.handlers.push_back([&](QDialog& d) {
+        ran = true;
+        const std::pair<const char*, const char*> rows[] = {{"lblStep", "cbStep"},
+                                                            {"lblGlide", "cbGlide"},
+                                                            {"lblAccent", "cbAccent"},
+                                                            {"lblLength", "cbLength"},
+                                                            {"lblTiming", "cbTiming"}};
+        for (int step : {1, 16}) {
+            for (const auto& [caption, field] : rows) {
+                const QWidget* label = d.findChild<QWidget*>(caption);
+                const QWidget* control = tolvar_ui::FindControl(Step(d, step), field);
+                ASSERT_TRUE(label && control) << caption;
+                const int labelMiddle = label->mapTo(&d, label->rect().center()).y();
+                const int fieldMiddle = control->mapTo(&d, control->rect().center()).y();
+                EXPECT_NEAR(labelMiddle, fieldMiddle, 3) << caption << " step " << step;
+            }
+            const QWidget* heading = d.findChild<QWidget*>(QStringLiteral("lblStep%1").arg(step));
+            EXPECT_NEAR(heading->x(), Step(d, step)->x(), 1) << step;
+        }
+        EXPECT_EQ(d.size(), d.sizeHint());
+    });
+    f.BitBtnEditArpClick(nullptr);
+    ASSERT_TRUE(ran);
+}
+
 TEST_F(Dialogs, ArpOkWithoutChangeClearsOnlyBit3OfTheLengthBytes) {
     TForm1& f = ShownForm();
     MidiMsg data(SoundData::Size);

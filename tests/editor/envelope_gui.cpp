@@ -2,6 +2,7 @@
 // bytes a drag of a curve point writes.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QSpinBox>
 #include <QTest>
@@ -201,6 +202,35 @@ TEST_F(Envelope, ChartWithoutAreaIgnoresTheMouse) {
     frame.Chart2MouseMove(frame.Chart(), {}, 300, 3);
     EXPECT_EQ(Value("udDecay"), 20);
     EXPECT_EQ(Value("udSustain"), 64);
+}
+
+}  // namespace
+
+namespace {
+
+// Made wider, the frame gives the room to the picture: each stage's caption stays beside its
+// value.
+TEST(EnvelopeLayout, ExtraWidthGoesToThePictureNotBetweenCaptionsAndValues) {
+    TFrameEnvelope frame;
+    frame.resize(frame.sizeHint());
+    frame.show();
+    QApplication::processEvents();
+    const int pictureAtHint = frame.Chart()->width();
+    frame.resize(frame.sizeHint().width() + 400, frame.sizeHint().height());
+    QApplication::processEvents();
+    EXPECT_GE(frame.Chart()->width(), pictureAtHint + 390);
+    const std::pair<const char*, const char*> stages[] = {
+        {"lblAttack", "udAttack"},   {"lblAttackLev", "udAttackLev"}, {"lblDecay", "udDecay"},
+        {"lblSustain", "udSustain"}, {"lblDecay2", "udDecay2"},       {"lblSustain2", "udSustain2"},
+        {"lblRelease", "udRelease"}};
+    for (const auto& [caption, value] : stages) {
+        const QWidget* label = frame.findChild<QWidget*>(caption);
+        const QWidget* field = frame.findChild<QWidget*>(value);
+        ASSERT_TRUE(label && field) << caption;
+        const int textRight = label->x() + label->sizeHint().width();
+        EXPECT_LE(field->x() - textRight, 24) << caption;
+        EXPECT_GE(field->x(), label->geometry().right()) << caption;
+    }
 }
 
 }  // namespace

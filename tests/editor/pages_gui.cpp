@@ -26,6 +26,7 @@
 #include "editor/MultiChnStrip.h"
 #include "model/ravadEGlobal.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/TestHooks.h"
 #include "ui/DragPayload.h"
 
@@ -440,6 +441,14 @@ protected:
         QCoreApplication::sendEvent(target, &drop);
         return drop.isAccepted();
     }
+    // Dropped as above, then the question that follows once the drag has ended answered.
+    bool DropAndAnswer(tolvar_ui::ScriptedUi& scripted, QWidget* target, const QMimeData* data,
+                       tolvar_ui::MsgResult answer) {
+        const size_t asked = scripted.boxes.shown.size();
+        scripted.boxes.answers = {answer};
+        if (!DropOn(target, data)) return false;
+        return ProcessEventsUntil([&] { return scripted.boxes.shown.size() > asked; });
+    }
 };
 
 TEST_F(Exchange, DoubleClickAsksThenCopiesTheTopmostSelectedProgram) {
@@ -486,15 +495,17 @@ TEST_F(Exchange, DoubleClickOnTheListAsks) {
 
 TEST_F(Exchange, DropFromTheListCopiesIntoTheShownBuffer) {
     TForm1& f = ShownForm();
+    tolvar_ui::ScriptedUi scripted;
+    constexpr auto Yes = tolvar_ui::MsgResult::Yes;
     ShowPage(2);
     DrumMaps[4].SetName("Dropped Kit");
     f.FillProgramList();
     Select({4});
     std::unique_ptr<QMimeData> own(Payload(List()));
     std::unique_ptr<QMimeData> foreign(Payload(Named("ProgramPage")));
-    EXPECT_FALSE(DropOn(Named("ebDrumsName"), foreign.get()));
+    EXPECT_FALSE(DropAndAnswer(scripted, Named("ebDrumsName"), foreign.get(), Yes));
     EXPECT_FALSE(f.EditDrums == DrumMaps[4]);
-    EXPECT_TRUE(DropOn(Named("ebDrumsName"), own.get()));
+    EXPECT_TRUE(DropAndAnswer(scripted, Named("ebDrumsName"), own.get(), Yes));
     EXPECT_TRUE(f.EditDrums == DrumMaps[4]);
     EXPECT_EQ(Named<QLineEdit>("ebDrumsName")->text(), "Dropped Kit     ");
 
@@ -503,15 +514,43 @@ TEST_F(Exchange, DropFromTheListCopiesIntoTheShownBuffer) {
     Multis[0].SetName("Dropped Multi");
     f.FillProgramList();
     Select({0});
-    EXPECT_TRUE(DropOn(Named("cbProgram", Strip(6)), own.get()));
+    EXPECT_TRUE(DropAndAnswer(scripted, Named("cbProgram", Strip(6)), own.get(), Yes));
     EXPECT_TRUE(f.EditMulti == Multis[0]);
 
     // Nothing selected: nothing happens.
     List()->clearSelection();
     const RavadEMulti before = f.EditMulti;
     Multis[0].SetName("Changed");
-    DropOn(Named("TabMulti"), own.get());
+    DropAndAnswer(scripted, Named("TabMulti"), own.get(), Yes);
     EXPECT_TRUE(f.EditMulti == before);
+}
+
+// A row dragged out of the list onto the editor page asks the double click's question
+// before anything is copied, and copies nothing on No.
+TEST_F(Exchange, DropOnTheEditorPageAsksFirst) {
+    TForm1& f = ShownForm();
+    tolvar_ui::ScriptedUi scripted;
+    ShowPage(0);
+    Sounds[7].SetName("Dropped Sound");
+    f.FillProgramList();
+    Select({7});
+    std::unique_ptr<QMimeData> own(Payload(List()));
+    const struct {
+        tolvar_ui::MsgResult answer;
+        bool copied;
+    } cases[] = {{tolvar_ui::MsgResult::No, false}, {tolvar_ui::MsgResult::Yes, true}};
+    for (const auto& c : cases) {
+        const RavadESound before = f.EditSound;
+        ASSERT_TRUE(DropAndAnswer(scripted, Named("TabSound"), own.get(), c.answer));
+        const tolvar_ui::ShownBox& box = scripted.boxes.shown.back();
+        EXPECT_EQ(box.title, "Warning");
+        EXPECT_EQ(box.text, "Do you want to copy the selected program into the PC Edit Buffer?");
+        EXPECT_EQ(box.buttons, tolvar_ui::MsgButtons::YesNo);
+        EXPECT_EQ(f.EditSound == Sounds[7], c.copied);
+        EXPECT_EQ(f.EditSound == before, !c.copied);
+        EXPECT_EQ(Named<QLineEdit>("ebName")->text() == "Dropped Sound   ", c.copied);
+    }
+    EXPECT_EQ(scripted.boxes.shown.size(), 2u);
 }
 
 TEST_F(Exchange, InitBufferResetsTheShownBufferOnly) {
