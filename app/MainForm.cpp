@@ -229,6 +229,10 @@ void TForm1::ArrangeWindow() {
     Ui::TForm1& f = *ui;
     globalsGroup->LayOut();
 
+    // The port lists follow the names the system gives, whenever they are listed again.
+    for (QComboBox* ports : {f.cbMidiIn, f.cbMidiOut})
+        ports->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+
     // Bank tabs are never scrolled or shortened: each shows its whole caption.
     f.PatchBankTab->setUsesScrollButtons(false);
     f.PatchBankTab->setElideMode(Qt::ElideNone);

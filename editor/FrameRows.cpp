@@ -1,6 +1,7 @@
 #include "editor/FrameRows.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -10,11 +11,18 @@
 
 #include "editor/ProgramNamesModel.h"
 #include "model/EditorCodecs.h"
-#include "ui/ContentWidth.h"
+#include "ui/ElidingComboBox.h"
 
 namespace tolvar_editor {
 
 using tolvar_ui::BoundControl;
+
+namespace {
+
+// The characters of a name a program list shows at least.
+constexpr int ShortestNameShown = 4;
+
+}  // namespace
 
 BoundControl ProgramRefRow(const char* name, int bankOffset, int numberOffset, bool keepBank3) {
     return tolvar_ui::Custom(
@@ -58,15 +66,20 @@ BoundControl MixLevelRow(const char* name, int offset) {
         });
 }
 
-void ShareProgramList(QComboBox* list, ProgramNamesModel* model, int index) {
+void ShareProgramList(tolvar_ui::ElidingComboBox* list, ProgramNamesModel* model, int index) {
     const QSignalBlocker block(list);
     if (model && list->model() != model) {
         list->setModel(model);
-        // Names are free texts: the list is as wide as an item with a full-length name.
-        int width = 0;
+        // Names are free texts: the list asks for room for a full-length name of wide letters,
+        // and where it gets less it shows the location, the category and a name's start.
+        const QFontMetrics fm = list->fontMetrics();
+        QString wanted;
         for (const QString& item : model->FullLengthItems())
-            width = std::max(width, tolvar_ui::ListWidthForText(list, item));
-        list->setMinimumWidth(width);
+            if (fm.horizontalAdvance(item) > fm.horizontalAdvance(wanted)) wanted = item;
+        const qsizetype nameStart = wanted.indexOf(QStringLiteral(": "));
+        list->SetTexts(
+            wanted, nameStart < 0 ? wanted
+                                  : wanted.left(nameStart + 2 + ShortestNameShown) + QChar(0x2026));
     }
     list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
 }

@@ -28,6 +28,7 @@
 #include "tables/Globals.h"
 #include "ui/ContentWidth.h"
 #include "ui/FillComboBox.h"
+#include "ui/WrapLayout.h"
 
 using namespace tolvar_model;
 using tolvar_ui::BoundControl;
@@ -54,10 +55,10 @@ QLabel* DrumHeading(QWidget* panel, int drumColumn, int heading) {
         QStringLiteral("lblDrumHead%1_%2").arg(drumColumn + 1).arg(heading));
 }
 
-// Every drum line's columns as wide as the widest caption, value or heading needs; the lines
-// in two columns of a grid, each under a row of headings laid out as the lines are, with place
-// keepers where a column has no heading. The program lists take the room the panel has beyond
-// the other columns.
+// Every drum line's columns but the program list's as wide as the widest caption, value or
+// heading needs. The lines in two columns, each under a row of headings laid out as the lines
+// are, with place keepers where a column has no heading; the columns side by side where the
+// page has the room, else one below the other.
 void LayOutDrumLines(QWidget* panel, const std::vector<TFrameDrumLine*>& lines) {
     TFrameDrumLine::ColumnWidths atLeast{};
     for (int h = 0; h < DrumHeadingCount; ++h)
@@ -69,34 +70,45 @@ void LayOutDrumLines(QWidget* panel, const std::vector<TFrameDrumLine*>& lines) 
         atLeast[0] = std::max(atLeast[0], line->Column(0)->sizeHint().width());
     // The lines' controls are alike: one line measures for all.
     const TFrameDrumLine::ColumnWidths widths = lines.front()->NeededWidths(atLeast);
-    for (TFrameDrumLine* line : lines) line->LayOutColumns(widths);
+    for (TFrameDrumLine* line : lines) line->SetColumnWidths(widths);
 
-    auto* grid = new QGridLayout(panel);
-    grid->setContentsMargins(2, 2, 2, 2);
-    grid->setHorizontalSpacing(DrumColumnGap);
-    grid->setVerticalSpacing(2);
+    auto* columns = new tolvar_ui::WrapLayout(panel);
+    columns->setContentsMargins(2, 2, 2, 2);
+    columns->setSpacing(DrumColumnGap * 3);
     for (int c = 0; c < 2; ++c) {
+        auto* column = new QWidget(panel);
+        column->setObjectName(QStringLiteral("DrumLinesColumn%1").arg(c + 1));
+        column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        auto* rows = new QVBoxLayout(column);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(0);
         auto* headings = new QHBoxLayout;
-        headings->setSpacing(TFrameDrumLine::ColumnGap);
+        headings->setSpacing(lines.front()->ColumnGap());
         int h = 0;
-        for (int column = 0; column < TFrameDrumLine::ColumnCount; ++column) {
+        for (int i = 0; i < TFrameDrumLine::ColumnCount; ++i) {
             QWidget* cell = nullptr;
-            if (h < DrumHeadingCount && DrumHeadingColumn[h] == column)
+            if (h < DrumHeadingCount && DrumHeadingColumn[h] == i) {
                 cell = DrumHeading(panel, c, h++);
-            if (!cell) {
-                cell = new QWidget(panel);
-                cell->setMinimumWidth(widths[static_cast<size_t>(column)]);
-            } else {
-                cell->setFixedWidth(widths[static_cast<size_t>(column)]);
+                // A new parent hides a widget; the panel is hidden while it is built.
+                cell->setParent(column);
+                cell->show();
             }
-            headings->addWidget(cell, column == 1 ? 1 : 0);
+            if (!cell) cell = new QWidget(column);
+            if (i == 1)
+                cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            else
+                cell->setFixedWidth(widths[static_cast<size_t>(i)]);
+            headings->addWidget(cell, i == 1 ? 1 : 0);
         }
-        grid->addLayout(headings, 0, c);
-        grid->setColumnStretch(c, 1);
+        rows->addLayout(headings);
+        for (size_t i = static_cast<size_t>(c) * DrumLinesPerColumn;
+             i < lines.size() && i < static_cast<size_t>(c + 1) * DrumLinesPerColumn; ++i) {
+            lines[i]->setParent(column);
+            lines[i]->show();
+            rows->addWidget(lines[i]);
+        }
+        columns->addWidget(column);
     }
-    for (size_t i = 0; i < lines.size(); ++i)
-        grid->addWidget(lines[i], 1 + static_cast<int>(i) % DrumLinesPerColumn,
-                        static_cast<int>(i) / DrumLinesPerColumn);
 }
 
 template <class W>
@@ -106,8 +118,7 @@ W* Child(QWidget* page, const char* name) {
     return w;
 }
 
-// The four controller lists two by two across their group, sharing its width; each at least
-// as wide as the widest controller name.
+// The four controller lists two by two, each caption beside its list.
 void LayOutControllerLists(QGroupBox* group) {
     const char* const names[][2] = {{"lblMultiControllerW", "cbMultiControllerW"},
                                     {"lblMultiControllerX", "cbMultiControllerX"},
@@ -124,8 +135,8 @@ void LayOutControllerLists(QGroupBox* group) {
         grid->addWidget(group->findChild<QComboBox*>(QString::fromLatin1(names[i][1])), row,
                         column + 1);
     }
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
+    // The lists as wide as their names; the group's spare room stays beside them.
+    grid->setColumnStretch(4, 1);
 }
 
 QString ShownName(const RavadEElement& program) {
@@ -192,7 +203,6 @@ void MultiPage::Build() {
             ->setText(QStringLiteral("Part %1").arg(i + 1));
         strip->checkProgramChange = [this](TFrameMultiChnStrip* s) { return CheckOneDrumSet(s); };
     }
-    for (int i : {0, 4, 8, 12}) strips[static_cast<size_t>(i)]->SetShowPattern(true);
     for (size_t i = 0; i < 4; ++i) strips[i]->SetShowFX1Mix(true);
     // Columns as wide as values and headings; the controllers in one row.
     LayOutStrips(strips, group);
@@ -269,11 +279,11 @@ DrumsPage::DrumsPage(QWidget* page, RavadEDrums& buffer, std::vector<TFrameDrumL
       lines(lines),
       shown(std::move(shown)) {
     // The name row on top, the drum lines below it, the effects and the arpeggiator below
-    // them.
+    // them; groups that do not fit beside each other go below each other.
     QWidget* area = MoveOntoScrolledArea(page, QStringLiteral("DrumsPage"));
-    auto* grid = new QGridLayout(area);
-    grid->setContentsMargins(2, 2, 2, 2);
-    grid->setSpacing(4);
+    auto* rows = new QVBoxLayout(area);
+    rows->setContentsMargins(2, 2, 2, 2);
+    rows->setSpacing(4);
     auto* head = new QHBoxLayout;
     head->setSpacing(4);
     head->addWidget(Child<QWidget>(area, "lblDrumsName"));
@@ -282,14 +292,18 @@ DrumsPage::DrumsPage(QWidget* page, RavadEDrums& buffer, std::vector<TFrameDrumL
     head->addSpacing(12);
     head->addWidget(Child<QWidget>(area, "BitBtnArtDrumsEdit"));
     head->addStretch(1);
-    grid->addLayout(head, 0, 0);
-    grid->addWidget(Child<QWidget>(area, "DrumLinesPanel"), 1, 0);
-    auto* groups = new QHBoxLayout;
+    rows->addLayout(head);
+    rows->addWidget(Child<QWidget>(area, "DrumLinesPanel"));
+    auto* groups = new tolvar_ui::WrapLayout;
     groups->setSpacing(2);
-    for (const char* name : {"gbFX1D", "gbFX2D", "gbArpeggiatorD"})
-        groups->addWidget(Child<QWidget>(area, name));
-    grid->addLayout(groups, 2, 0);
-    grid->setRowStretch(3, 1);
+    for (const char* name : {"gbFX1D", "gbFX2D", "gbArpeggiatorD"}) {
+        auto* group = Child<QWidget>(area, name);
+        if (qstrcmp(name, "gbArpeggiatorD") != 0)
+            group->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        groups->addWidget(group);
+    }
+    rows->addLayout(groups);
+    rows->addStretch(1);
 }
 
 void DrumsPage::Build() {

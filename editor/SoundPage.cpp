@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -223,6 +224,25 @@ Frame* MakeFrame(QWidget* parent, const QString& name) {
 
 }  // namespace
 
+namespace {
+
+void FitSpeedListToBothKinds(TFrameLFOLine* line) {
+    auto* clocked = line->findChild<QCheckBox*>(QStringLiteral("cbClocked"));
+    auto* speed = line->findChild<QComboBox*>(QStringLiteral("cbSpeed"));
+    if (!clocked || !speed) return;
+    const QSignalBlocker block(clocked);
+    const bool was = clocked->isChecked();
+    int width = 0;
+    for (bool kind : {!was, was}) {
+        clocked->setChecked(kind);
+        line->FillSpeedList();
+        width = std::max(width, tolvar_ui::ListWidthForItems(speed));
+    }
+    speed->setFixedWidth(width);
+}
+
+}  // namespace
+
 namespace tolvar_editor {
 
 SoundPage::SoundPage(QWidget* page, RavadESound& buffer, std::vector<TFrameFastMod*>& fastSlots,
@@ -354,6 +374,9 @@ SoundPage::SoundPage(QWidget* page, RavadESound& buffer, std::vector<TFrameFastM
     fx2 = new FxBlockEditor(group("gbFX2"), Child<QTabWidget>(page, "pcFX2"), SoundFx2);
 
     tolvar_ui::FitToContents(page);
+    // The speed lists hold the free speeds or the note values, as the clocked box says: each
+    // as wide as the widest of both.
+    for (TFrameLFOLine* line : lfo) FitSpeedListToBothKinds(line);
     LayOutGroups(content, names);
 
     // One walk, in page order, for the refresh and the collect.
