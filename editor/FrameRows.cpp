@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -12,6 +11,7 @@
 #include "editor/ProgramNamesModel.h"
 #include "model/EditorCodecs.h"
 #include "ui/ElidingComboBox.h"
+#include "ui/PageScrollArea.h"
 
 namespace tolvar_editor {
 
@@ -20,7 +20,7 @@ using tolvar_ui::BoundControl;
 namespace {
 
 // The characters of a name a program list shows at least.
-constexpr int ShortestNameShown = 4;
+constexpr int ShortestNameShown = 2;
 
 }  // namespace
 
@@ -89,7 +89,7 @@ QWidget* MoveOntoScrolledArea(QWidget* page, const QString& name) {
     content->setObjectName(name + QStringLiteral("Area"));
     for (QWidget* child : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (!child->isWindow()) child->setParent(content);
-    auto* scroll = new QScrollArea(page);
+    auto* scroll = new tolvar_ui::PageScrollArea(page);
     scroll->setObjectName(name + QStringLiteral("Scroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

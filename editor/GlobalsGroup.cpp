@@ -149,11 +149,13 @@ void GlobalsGroup::LayOut() {
     grid->setHorizontalSpacing(2);
     grid->setVerticalSpacing(2);
     FillGrid(grid, globals, GlobalsColumns, 0);
-    grid->addWidget(init, 0, 6, 4, 1);
+    // The setup buttons under the captions and fields, beside the start-up settings: the group
+    // is as low as those.
+    grid->addWidget(init, 0, 6, 5, 1);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
     for (const char* name : SetupButtons) buttons->addWidget(Child(globals, name));
-    grid->addLayout(buttons, 4, 0, 1, 7);
+    grid->addLayout(buttons, 4, 0, 1, 6);
     FitFields(globals);
 }
 

@@ -72,8 +72,10 @@ void tolvar_editor::LayOutStrips(const std::vector<TFrameMultiChnStrip*>& strips
     std::vector<int> widths;
     for (const StripColumn& column : StripColumns) {
         const QWidget* w = control(first, column.control);
-        int width =
-            qobject_cast<const QPushButton*>(w) ? w->sizeHint().width() : tolvar_ui::NeededWidth(w);
+        // A button as wide as its caption and the style's frame, not the style's least width.
+        const auto* button = qobject_cast<const QPushButton*>(w);
+        int width = button ? button->fontMetrics().horizontalAdvance(button->text()) + 24
+                           : tolvar_ui::NeededWidth(w);
         if (column.heading)
             if (auto* heading = group->findChild<QLabel*>(QString::fromLatin1(column.heading)))
                 width = std::max(width, heading->sizeHint().width());

@@ -81,7 +81,7 @@ void LayOutDrumLines(QWidget* panel, const std::vector<TFrameDrumLine*>& lines) 
         column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         auto* rows = new QVBoxLayout(column);
         rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(0);
+        rows->setSpacing(1);
         auto* headings = new QHBoxLayout;
         headings->setSpacing(lines.front()->ColumnGap());
         int h = 0;
@@ -182,7 +182,9 @@ MultiPage::MultiPage(QWidget* page, RavadEMulti& buffer, std::vector<TFrameMulti
     name->setMinimumWidth(166);
     head->addStretch(1);
     rows->addLayout(head);
-    rows->addWidget(Child<QWidget>(area, "gbMultiControllers"));
+    auto* controllerGroup = Child<QGroupBox>(area, "gbMultiControllers");
+    LayOutControllerLists(controllerGroup);
+    rows->addWidget(controllerGroup);
     rows->addWidget(Child<QWidget>(area, "gbMulti"), 1);
 }
 
@@ -210,7 +212,6 @@ void MultiPage::Build() {
     for (int i = 11; i <= 16; ++i)
         Child<QWidget>(group, QStringLiteral("lblMultiHead%1").arg(i).toLatin1().constData())
             ->hide();
-    LayOutControllerLists(Child<QGroupBox>(page, "gbMultiControllers"));
     if (wasVisible) group->show();
     built = true;
     ToControls();
@@ -283,7 +284,7 @@ DrumsPage::DrumsPage(QWidget* page, RavadEDrums& buffer, std::vector<TFrameDrumL
     QWidget* area = MoveOntoScrolledArea(page, QStringLiteral("DrumsPage"));
     auto* rows = new QVBoxLayout(area);
     rows->setContentsMargins(2, 2, 2, 2);
-    rows->setSpacing(4);
+    rows->setSpacing(2);
     auto* head = new QHBoxLayout;
     head->setSpacing(4);
     head->addWidget(Child<QWidget>(area, "lblDrumsName"));

@@ -43,6 +43,8 @@ const tolvar_test::LayoutCheckOptions Options{FreeTextList};
 
 // The main window's rules: every item of every list is measured, the port names too; program
 // names show whole, or elided where the window is small.
+// On a full-HD screen (maximised or at the size the window opens at) nothing scrolls and every
+// name shows whole.
 tolvar_test::LayoutCheckOptions WindowOptions(bool fullHd) {
     tolvar_test::LayoutCheckOptions options;
     options.freeTextsWhole = fullHd;
@@ -103,14 +105,17 @@ QStringList FaultsOnEveryPage(TForm1& f, const QString& prefix,
     return faults;
 }
 
+// At the size it opens at on a full-HD screen, every page shows whole.
 TEST_F(LayoutFit, MainWindowOnEveryPage) {
     NameEveryProgramInFull(ports);
     TForm1& f = MakeForm();
+    const QSize initial =
+        f.InitialWindowSize(QApplication::primaryScreen()->availableGeometry().size());
     f.show();
     f.FormActivate();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return f.size() == QSize(1368, 736); }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return f.size() == initial; }));
     const QStringList faults =
-        FaultsOnEveryPage(f, QStringLiteral("main-window-"), WindowOptions(false));
+        FaultsOnEveryPage(f, QStringLiteral("main-window-"), WindowOptions(true));
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << Report(faults).toStdString();
 }
 
@@ -139,6 +144,20 @@ TEST_F(LayoutFit, MainWindowAtItsSmallestSize) {
     ASSERT_TRUE(ProcessEventsUntil([&] { return f.size() == f.minimumSize(); }));
     const QStringList faults =
         FaultsOnEveryPage(f, QStringLiteral("main-window-smallest-"), WindowOptions(false));
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << Report(faults).toStdString();
+}
+
+// Maximised on a 1366 x 768 screen: program names may be elided, nothing else is cut.
+TEST_F(LayoutFit, MainWindowMaximisedOnALaptop) {
+    NameEveryProgramInFull(ports);
+    TForm1& f = MakeForm();
+    const QSize client(1366, 745);
+    f.resize(client);
+    f.show();
+    f.FormActivate();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return f.size() == client; }));
+    const QStringList faults =
+        FaultsOnEveryPage(f, QStringLiteral("laptop-"), WindowOptions(false));
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << Report(faults).toStdString();
 }
 
