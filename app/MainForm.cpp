@@ -224,7 +224,7 @@ TForm1::~TForm1() {
 
 void TForm1::ArrangeWindow() {
     Ui::TForm1& f = *ui;
-    globalsGroup->LayOut();
+    globalsGroup->FitFields();
 
     // The port lists follow the names the system gives, whenever they are listed again.
     for (QComboBox* ports : {f.cbMidiIn, f.cbMidiOut})
