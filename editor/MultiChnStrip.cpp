@@ -1,14 +1,14 @@
 #include "editor/MultiChnStrip.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "editor/FrameRows.h"
 #include "editor/PartClipboard.h"
@@ -42,76 +42,61 @@ RavadEElement* MixProgram(int item, int& fx1Mix, int& fx2Mix) {
     return nullptr;
 }
 
-// The headings over the strip's columns, left to right; none over the buttons.
-struct StripColumn {
-    const char* control;
-    const char* heading;
-};
-constexpr StripColumn StripColumns[] = {
-    {"cbProgram", "lblMultiHead0"}, {"cbMidiChn", "lblMultiHead1"},  {"udVol", "lblMultiHead2"},
-    {"udTransp", "lblMultiHead3"},  {"udDetune", "lblMultiHead4"},   {"cbOutput", "lblMultiHead5"},
-    {"cbPan", "lblMultiHead6"},     {"udLowVel", "lblMultiHead7"},   {"udHighVel", "lblMultiHead8"},
-    {"cbLowKey", "lblMultiHead9"},  {"cbHighKey", "lblMultiHead10"}, {"cbStatus", "lblMultiHead17"},
-    {"udFX1Mix", "lblMultiHead18"}, {"udFX2Mix", "lblMultiHead19"},  {"BtnCopy", nullptr},
-    {"BtnPaste", nullptr}};
+// The widgets a row shows left to right, with those hidden that keep their place.
+std::vector<QWidget*> ShownColumns(const QLayout* row) {
+    std::vector<QWidget*> columns;
+    for (int i = 0; i < row->count(); ++i)
+        if (QWidget* w = row->itemAt(i)->widget())
+            if (!w->isHidden() || w->sizePolicy().retainSizeWhenHidden()) columns.push_back(w);
+    return columns;
+}
 
 }  // namespace
 
 void tolvar_editor::LayOutStrips(const std::vector<TFrameMultiChnStrip*>& strips, QWidget* group) {
     if (strips.empty()) return;
-    const TFrameMultiChnStrip* first = strips.front();
-    auto control = [](const TFrameMultiChnStrip* strip, const char* name) {
-        return strip->findChild<QWidget*>(QString::fromLatin1(name));
-    };
-    const int gap = first->layout()->spacing();
+    // The group's rows: the headings, then the strips. A heading over each strip column but
+    // the part's caption (first) and the two buttons (last).
+    auto* rows = qobject_cast<QBoxLayout*>(group->layout());
+    auto* headingRow = rows ? qobject_cast<QBoxLayout*>(rows->itemAt(0)->layout()) : nullptr;
+    if (!headingRow) throw std::logic_error("the parts' group has no row of headings");
+    const std::vector<QWidget*> headings = ShownColumns(headingRow);
+    const std::vector<QWidget*> first = ShownColumns(strips.front()->layout());
+    if (first.size() != headings.size() + 3)
+        throw std::logic_error("the parts' headings do not match the strip's columns");
+
     // Every column but the program's as wide as its widest value or its heading: the program
     // lists alone take or give up room, so the columns line up on every strip.
-    int partWidth = 0;
+    std::vector<int> widths(first.size());
     for (const TFrameMultiChnStrip* strip : strips)
-        partWidth = std::max(partWidth, control(strip, "lblPart")->sizeHint().width());
-    std::vector<int> widths;
-    for (const StripColumn& column : StripColumns) {
-        const QWidget* w = control(first, column.control);
+        widths[0] = std::max(widths[0], ShownColumns(strip->layout())[0]->sizeHint().width());
+    for (size_t i = 1; i < first.size(); ++i) {
         // A button as wide as its caption and the style's frame, not the style's least width.
-        const auto* button = qobject_cast<const QPushButton*>(w);
-        int width = button ? button->fontMetrics().horizontalAdvance(button->text()) + 24
-                           : tolvar_ui::NeededWidth(w);
-        if (column.heading)
-            if (auto* heading = group->findChild<QLabel*>(QString::fromLatin1(column.heading)))
-                width = std::max(width, heading->sizeHint().width());
-        widths.push_back(width);
+        if (const auto* button = qobject_cast<const QPushButton*>(first[i]))
+            widths[i] = button->fontMetrics().horizontalAdvance(button->text()) + 24;
+        else
+            widths[i] = tolvar_ui::NeededWidth(first[i]);
+        if (i <= headings.size())
+            widths[i] = std::max(widths[i], headings[i - 1]->sizeHint().width());
     }
     for (TFrameMultiChnStrip* strip : strips) {
-        control(strip, "lblPart")->setFixedWidth(partWidth);
-        for (size_t i = 1; i < std::size(StripColumns); ++i)
-            control(strip, StripColumns[i].control)->setFixedWidth(widths[i]);
+        const std::vector<QWidget*> columns = ShownColumns(strip->layout());
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (i != 1) columns[i]->setFixedWidth(widths[i]);
     }
-
-    auto* rows = new QVBoxLayout(group);
-    rows->setContentsMargins(4, 2, 4, 4);
-    rows->setSpacing(2);
-    auto* headings = new QHBoxLayout;
-    headings->setSpacing(gap);
-    // A place keeper of a column without a heading.
+    headings.front()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    headingRow->setStretchFactor(headings.front(), 1);
+    for (size_t i = 1; i < headings.size(); ++i) headings[i]->setFixedWidth(widths[i + 1]);
+    // Place keepers over the part's caption and the buttons.
     auto keeper = [group](int width) {
         auto* w = new QWidget(group);
         w->setFixedWidth(width);
         return w;
     };
-    headings->addWidget(keeper(partWidth));
-    for (size_t i = 0; i < std::size(StripColumns); ++i) {
-        const StripColumn& column = StripColumns[i];
-        QWidget* cell = column.heading
-                            ? group->findChild<QLabel*>(QString::fromLatin1(column.heading))
-                            : nullptr;
-        if (!cell) cell = keeper(widths[i]);
-        if (i == 0)
-            cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        else
-            cell->setFixedWidth(widths[i]);
-        headings->addWidget(cell, i == 0 ? 1 : 0);
-    }
-    rows->addLayout(headings);
+    headingRow->setSpacing(strips.front()->layout()->spacing());
+    headingRow->insertWidget(0, keeper(widths[0]));
+    for (size_t i = first.size() - 2; i < first.size(); ++i)
+        headingRow->addWidget(keeper(widths[i]));
     for (TFrameMultiChnStrip* strip : strips) rows->addWidget(strip);
     rows->addStretch(1);
 }

@@ -118,27 +118,6 @@ W* Child(QWidget* page, const char* name) {
     return w;
 }
 
-// The four controller lists two by two, each caption beside its list.
-void LayOutControllerLists(QGroupBox* group) {
-    const char* const names[][2] = {{"lblMultiControllerW", "cbMultiControllerW"},
-                                    {"lblMultiControllerX", "cbMultiControllerX"},
-                                    {"lblMultiControllerY", "cbMultiControllerY"},
-                                    {"lblMultiControllerZ", "cbMultiControllerZ"}};
-    auto* grid = new QGridLayout(group);
-    grid->setContentsMargins(4, 2, 4, 4);
-    grid->setHorizontalSpacing(4);
-    grid->setVerticalSpacing(2);
-    for (int i = 0; i < 4; ++i) {
-        const int row = i / 2;
-        const int column = i % 2 * 2;
-        grid->addWidget(group->findChild<QLabel*>(QString::fromLatin1(names[i][0])), row, column);
-        grid->addWidget(group->findChild<QComboBox*>(QString::fromLatin1(names[i][1])), row,
-                        column + 1);
-    }
-    // The lists as wide as their names; the group's spare room stays beside them.
-    grid->setColumnStretch(4, 1);
-}
-
 QString ShownName(const RavadEElement& program) {
     const char* name = program.GetName();
     return QString::fromLatin1(name, static_cast<qsizetype>(strnlen(name, ElementNameLength)));
@@ -162,30 +141,6 @@ MultiPage::MultiPage(QWidget* page, RavadEMulti& buffer, std::vector<TFrameMulti
     for (int i = 0; i < 4; ++i)
         FillComboBox(Child<QComboBox>(page, controllers[i]), ControllerNames, i);
     binder = tolvar_ui::ByteBinder(page, MultiRows());
-
-    // The name, volume and tempo in a row, the controllers below them, then the parts, which
-    // take the page's room.
-    QWidget* area = MoveOntoScrolledArea(page, QStringLiteral("MultiPage"));
-    auto* rows = new QVBoxLayout(area);
-    rows->setContentsMargins(4, 4, 4, 4);
-    rows->setSpacing(2);
-    auto* head = new QHBoxLayout;
-    head->setSpacing(4);
-    const char* const headRow[][2] = {{"lblMultiName", "ebMultiName"},
-                                      {"lblMultiVolume", "udMultiVolume"},
-                                      {"lblMultiTempo", "cbMultiTempo"}};
-    for (const auto& pair : headRow) {
-        if (head->count() > 0) head->addSpacing(12);
-        head->addWidget(Child<QWidget>(area, pair[0]));
-        head->addWidget(Child<QWidget>(area, pair[1]));
-    }
-    name->setMinimumWidth(166);
-    head->addStretch(1);
-    rows->addLayout(head);
-    auto* controllerGroup = Child<QGroupBox>(area, "gbMultiControllers");
-    LayOutControllerLists(controllerGroup);
-    rows->addWidget(controllerGroup);
-    rows->addWidget(Child<QWidget>(area, "gbMulti"), 1);
 }
 
 void MultiPage::Build() {
@@ -206,12 +161,8 @@ void MultiPage::Build() {
         strip->checkProgramChange = [this](TFrameMultiChnStrip* s) { return CheckOneDrumSet(s); };
     }
     for (size_t i = 0; i < 4; ++i) strips[i]->SetShowFX1Mix(true);
-    // Columns as wide as values and headings; the controllers in one row.
+    // Columns as wide as values and headings.
     LayOutStrips(strips, group);
-    // Headings of the columns the strips never show.
-    for (int i = 11; i <= 16; ++i)
-        Child<QWidget>(group, QStringLiteral("lblMultiHead%1").arg(i).toLatin1().constData())
-            ->hide();
     if (wasVisible) group->show();
     built = true;
     ToControls();
