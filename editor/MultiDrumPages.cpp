@@ -1,17 +1,15 @@
 // The multi and drum map pages: their frames and lists, their layout, and the maps between
 // the multi and drum map edit buffers and the pages.
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QFrame>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -35,11 +33,8 @@ using tolvar_ui::BoundControl;
 
 namespace {
 
-constexpr int DrumColumnGap = 4;
+constexpr int DrumColumnGap = 12;
 constexpr int DrumLinesPerColumn = 16;
-constexpr int DrumHeadingCount = 6;
-// The line column under each heading: Sound, Volume, Pan, Output, Key, Transp.
-constexpr int DrumHeadingColumn[DrumHeadingCount] = {0, 2, 3, 4, 5, 6};
 
 std::vector<BoundControl> MultiRows() {
     return {{"udMultiVolume", ValueField(MultiData::MultiVolume, 0, 127), nullptr, {}, {}},
@@ -50,65 +45,42 @@ std::vector<BoundControl> MultiRows() {
             {"cbMultiTempo", IndexField(MultiData::MultiTempo, 128), nullptr, {}, {}}};
 }
 
-QLabel* DrumHeading(QWidget* panel, int drumColumn, int heading) {
-    return panel->findChild<QLabel*>(
-        QStringLiteral("lblDrumHead%1_%2").arg(drumColumn + 1).arg(heading));
-}
-
 // Every drum line's columns but the program list's as wide as the widest caption, value or
-// heading needs. The lines in two columns, each under a row of headings laid out as the lines
-// are, with place keepers where a column has no heading; the columns side by side where the
-// page has the room, else one below the other.
-void LayOutDrumLines(QWidget* panel, const std::vector<TFrameDrumLine*>& lines) {
+// heading needs; the headings over the columns by their order. The two columns of lines side by
+// side where the page has the room, else one below the other.
+void LayOutDrumLines(QWidget* panel, const std::vector<QWidget*>& columns,
+                     const std::vector<TFrameDrumLine*>& lines) {
+    std::vector<QBoxLayout*> headingRows;
+    for (QWidget* column : columns) {
+        auto* row = qobject_cast<QBoxLayout*>(column->layout()->itemAt(0)->layout());
+        if (!row || row->count() != TFrameDrumLine::ColumnCount)
+            throw std::logic_error("the drum lines' headings do not match their columns");
+        headingRows.push_back(row);
+    }
     TFrameDrumLine::ColumnWidths atLeast{};
-    for (int h = 0; h < DrumHeadingCount; ++h)
-        for (int c = 0; c < 2; ++c)
-            if (QLabel* heading = DrumHeading(panel, c, h))
-                atLeast[DrumHeadingColumn[h]] =
-                    std::max(atLeast[DrumHeadingColumn[h]], heading->sizeHint().width());
+    for (QBoxLayout* row : headingRows)
+        for (int i = 0; i < row->count(); ++i)
+            if (QWidget* heading = row->itemAt(i)->widget())
+                atLeast[static_cast<size_t>(i)] =
+                    std::max(atLeast[static_cast<size_t>(i)], heading->sizeHint().width());
     for (const TFrameDrumLine* line : lines)
         atLeast[0] = std::max(atLeast[0], line->Column(0)->sizeHint().width());
     // The lines' controls are alike: one line measures for all.
     const TFrameDrumLine::ColumnWidths widths = lines.front()->NeededWidths(atLeast);
     for (TFrameDrumLine* line : lines) line->SetColumnWidths(widths);
-
-    auto* columns = new tolvar_ui::WrapLayout(panel);
-    columns->setContentsMargins(2, 2, 2, 2);
-    columns->setSpacing(DrumColumnGap * 3);
-    for (int c = 0; c < 2; ++c) {
-        auto* column = new QWidget(panel);
-        column->setObjectName(QStringLiteral("DrumLinesColumn%1").arg(c + 1));
-        column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        auto* rows = new QVBoxLayout(column);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(1);
-        auto* headings = new QHBoxLayout;
-        headings->setSpacing(lines.front()->ColumnGap());
-        int h = 0;
-        for (int i = 0; i < TFrameDrumLine::ColumnCount; ++i) {
-            QWidget* cell = nullptr;
-            if (h < DrumHeadingCount && DrumHeadingColumn[h] == i) {
-                cell = DrumHeading(panel, c, h++);
-                // A new parent hides a widget; the panel is hidden while it is built.
-                cell->setParent(column);
-                cell->show();
-            }
-            if (!cell) cell = new QWidget(column);
-            if (i == 1)
-                cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-            else
-                cell->setFixedWidth(widths[static_cast<size_t>(i)]);
-            headings->addWidget(cell, i == 1 ? 1 : 0);
-        }
-        rows->addLayout(headings);
-        for (size_t i = static_cast<size_t>(c) * DrumLinesPerColumn;
-             i < lines.size() && i < static_cast<size_t>(c + 1) * DrumLinesPerColumn; ++i) {
-            lines[i]->setParent(column);
-            lines[i]->show();
-            rows->addWidget(lines[i]);
-        }
-        columns->addWidget(column);
+    for (QBoxLayout* row : headingRows) {
+        row->setSpacing(lines.front()->ColumnGap());
+        for (int i = 0; i < row->count(); ++i)
+            if (QWidget* heading = row->itemAt(i)->widget())
+                heading->setFixedWidth(widths[static_cast<size_t>(i)]);
     }
+    for (size_t i = 0; i < lines.size(); ++i)
+        qobject_cast<QBoxLayout*>(columns[i / DrumLinesPerColumn]->layout())->addWidget(lines[i]);
+
+    auto* wrap = new tolvar_ui::WrapLayout(panel);
+    wrap->setContentsMargins(2, 2, 2, 2);
+    wrap->setSpacing(DrumColumnGap);
+    for (QWidget* column : columns) wrap->addWidget(column);
 }
 
 template <class W>
@@ -230,32 +202,17 @@ DrumsPage::DrumsPage(QWidget* page, RavadEDrums& buffer, std::vector<TFrameDrumL
       buffer(buffer),
       lines(lines),
       shown(std::move(shown)) {
-    // The name row on top, the drum lines below it, the effects and the arpeggiator below
-    // them; groups that do not fit beside each other go below each other.
-    QWidget* area = MoveOntoScrolledArea(page, QStringLiteral("DrumsPage"));
-    auto* rows = new QVBoxLayout(area);
-    rows->setContentsMargins(2, 2, 2, 2);
-    rows->setSpacing(2);
-    auto* head = new QHBoxLayout;
-    head->setSpacing(4);
-    head->addWidget(Child<QWidget>(area, "lblDrumsName"));
-    head->addWidget(name);
-    name->setMinimumWidth(166);
-    head->addSpacing(12);
-    head->addWidget(Child<QWidget>(area, "BitBtnArtDrumsEdit"));
-    head->addStretch(1);
-    rows->addLayout(head);
-    rows->addWidget(Child<QWidget>(area, "DrumLinesPanel"));
-    auto* groups = new tolvar_ui::WrapLayout;
+    // The effects and the arpeggiator beside each other where the page has the room, else
+    // below each other.
+    auto* groups = new tolvar_ui::WrapLayout(Child<QWidget>(page, "DrumGroupsPanel"));
+    groups->setContentsMargins(0, 0, 0, 0);
     groups->setSpacing(2);
     for (const char* name : {"gbFX1D", "gbFX2D", "gbArpeggiatorD"}) {
-        auto* group = Child<QWidget>(area, name);
+        auto* group = Child<QWidget>(page, name);
         if (qstrcmp(name, "gbArpeggiatorD") != 0)
             group->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         groups->addWidget(group);
     }
-    rows->addLayout(groups);
-    rows->addStretch(1);
 }
 
 void DrumsPage::Build() {
@@ -275,9 +232,11 @@ void DrumsPage::Build() {
             group->hide();
             hidden.push_back(group);
         }
+    const std::vector<QWidget*> columns{Child<QWidget>(page, "DrumLinesColumn1"),
+                                        Child<QWidget>(page, "DrumLinesColumn2")};
     programs = new ProgramNamesModel(300, page);
     for (int i = 0; i < DrumMapData::InstrumentCount; ++i) {
-        auto* line = new TFrameDrumLine(panel);
+        auto* line = new TFrameDrumLine(columns[static_cast<size_t>(i) / DrumLinesPerColumn]);
         line->setObjectName(QStringLiteral("FrameDrumLine%1").arg(i + 1));
         lines.push_back(line);
         line->InitLists(programs);
@@ -287,7 +246,7 @@ void DrumsPage::Build() {
     arp = new ArpBlockEditor(gbArp, true);
     fx1 = new FxBlockEditor(gbFx1, pcFx1, DrumsFx1);
     fx2 = new FxBlockEditor(gbFx2, pcFx2, DrumsFx2);
-    LayOutDrumLines(panel, lines);
+    LayOutDrumLines(panel, columns, lines);
     tolvar_ui::FitToContents(gbArp);
     for (size_t i = 0; i < lines.size(); ++i)
         blocks.push_back(FrameAt(lines[i], DrumMapData::Instruments[i]));
