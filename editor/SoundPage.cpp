@@ -344,21 +344,22 @@ SoundPage::SoundPage(QWidget* page, RavadESound& buffer, std::vector<TFrameFastM
 
     // The page's own controls; their table lists are filled by the binder.
     struct Group {
-        QGroupBox* box;
+        QWidget* box;
         std::vector<ParamSpec> specs;
         int rows;
     };
-    QGroupBox* gbGlide = group("gbGlide");
+    // The glide's parameters go under its check box.
+    auto* glide = Child<QWidget>(page, "GlideParams");
     const std::vector<Group> groups{{group("gbPitchMod"), PitchModParams(), 2},
                                     {group("gbMixer"), MixerParams(), 5},
                                     {group("gbAmp"), AmpParams(), 4},
                                     {group("gbVoices"), VoicesParams(), 3},
-                                    {gbGlide, GlideParams(), 2}};
+                                    {glide, GlideParams(), 2}};
     for (const Group& g : groups) {
         QGridLayout* grid = BuildParamGrid(g.box, g.specs, g.rows);
         grid->setHorizontalSpacing(2);
         grid->setContentsMargins(3, 4, 3, 4);
-        if (g.box == gbGlide) grid->setContentsMargins(3, 20, 3, 2);  // below its check box
+        if (g.box == glide) grid->setContentsMargins(0, 0, 0, 0);
         specs.insert(specs.end(), g.specs.begin(), g.specs.end());
     }
     direct = tolvar_ui::ByteBinder(page, DirectRows(specs));
