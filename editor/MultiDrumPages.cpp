@@ -201,19 +201,7 @@ DrumsPage::DrumsPage(QWidget* page, RavadEDrums& buffer, std::vector<TFrameDrumL
       name(Child<QLineEdit>(page, "ebDrumsName")),
       buffer(buffer),
       lines(lines),
-      shown(std::move(shown)) {
-    // The effects and the arpeggiator beside each other where the page has the room, else
-    // below each other.
-    auto* groups = new tolvar_ui::WrapLayout(Child<QWidget>(page, "DrumGroupsPanel"));
-    groups->setContentsMargins(0, 0, 0, 0);
-    groups->setSpacing(2);
-    for (const char* name : {"gbFX1D", "gbFX2D", "gbArpeggiatorD"}) {
-        auto* group = Child<QWidget>(page, name);
-        if (qstrcmp(name, "gbArpeggiatorD") != 0)
-            group->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        groups->addWidget(group);
-    }
-}
+      shown(std::move(shown)) {}
 
 void DrumsPage::Build() {
     if (built) return;
@@ -247,6 +235,18 @@ void DrumsPage::Build() {
     fx1 = new FxBlockEditor(gbFx1, pcFx1, DrumsFx1);
     fx2 = new FxBlockEditor(gbFx2, pcFx2, DrumsFx2);
     LayOutDrumLines(panel, columns, lines);
+    // The effects and the arpeggiator beside each other where the page has the room, else
+    // below each other; laid out with the lines, as their heights depend on the width.
+    auto* groups = new tolvar_ui::WrapLayout(Child<QWidget>(page, "DrumGroupsPanel"));
+    groups->setContentsMargins(0, 0, 0, 0);
+    groups->setSpacing(2);
+    for (const char* name : {"gbFX1D", "gbFX2D", "gbArpeggiatorD"}) {
+        auto* group = Child<QWidget>(page, name);
+        if (qstrcmp(name, "gbArpeggiatorD") != 0)
+            group->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        groups->addWidget(group);
+    }
+
     tolvar_ui::FitToContents(gbArp);
     for (size_t i = 0; i < lines.size(); ++i)
         blocks.push_back(FrameAt(lines[i], DrumMapData::Instruments[i]));
