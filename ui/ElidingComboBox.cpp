@@ -28,6 +28,7 @@ ElidingComboBox::ElidingComboBox(QWidget* parent) : QComboBox(parent) {}
 void ElidingComboBox::SetTexts(const QString& wantedText, const QString& shortestText) {
     wanted = wantedText;
     shortest = shortestText;
+    hint = minHint = QSize();
     updateGeometry();
 }
 
@@ -41,12 +42,15 @@ QSize ElidingComboBox::SizeFor(const QString& text) const {
     return style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(width, height), this);
 }
 
+// Kept: the pages' layouts ask each of dozens of lists many times.
 QSize ElidingComboBox::sizeHint() const {
-    return SizeFor(wanted);
+    if (!hint.isValid()) hint = SizeFor(wanted);
+    return hint;
 }
 
 QSize ElidingComboBox::minimumSizeHint() const {
-    return SizeFor(shortest);
+    if (!minHint.isValid()) minHint = SizeFor(shortest);
+    return minHint;
 }
 
 int ElidingComboBox::FieldRoom() const {
@@ -73,6 +77,8 @@ void ElidingComboBox::paintEvent(QPaintEvent*) {
 }
 
 void ElidingComboBox::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        hint = minHint = QSize();
     // The hints follow the font by themselves; QComboBox would build the popup for it.
     if (TakesFontWithoutPopup(*this, *event))
         QWidget::changeEvent(event);

@@ -32,6 +32,8 @@ private:
 
     QString wanted;
     QString shortest;
+    mutable QSize hint;     // invalid: measured at the next query
+    mutable QSize minHint;  // the same
 };
 
 }  // namespace tolvar_ui
