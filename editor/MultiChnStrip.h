@@ -71,8 +71,9 @@ private:
 
 namespace tolvar_editor {
 
-// Lays the strips out one under the other in group, under a row of the headings (children of
-// group named lblMultiHead0...): each column as wide as its values and its heading need, the
+// Lays the strips out one under the other in group, below the row of headings that is the first
+// row of the group's layout (a heading over each strip column but the part's caption and the
+// buttons, in the strip's order): each column as wide as its values and its heading need, the
 // program lists taking the room the group has beyond the other columns.
 void LayOutStrips(const std::vector<TFrameMultiChnStrip*>& strips, QWidget* group);
 
