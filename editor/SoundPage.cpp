@@ -226,19 +226,24 @@ Frame* MakeFrame(QWidget* parent, const QString& name) {
 
 namespace {
 
-void FitSpeedListToBothKinds(TFrameLFOLine* line) {
+// The speed lists hold the free speeds or the note values, as the clocked box says: each as wide
+// as the widest of both. The lines are alike: the first one measures for all.
+void FitSpeedListsToBothKinds(const std::vector<TFrameLFOLine*>& lines) {
+    if (lines.empty()) return;
+    TFrameLFOLine* line = lines.front();
     auto* clocked = line->findChild<QCheckBox*>(QStringLiteral("cbClocked"));
     auto* speed = line->findChild<QComboBox*>(QStringLiteral("cbSpeed"));
     if (!clocked || !speed) return;
     const QSignalBlocker block(clocked);
     const bool was = clocked->isChecked();
-    int width = 0;
-    for (bool kind : {!was, was}) {
-        clocked->setChecked(kind);
-        line->FillSpeedList();
-        width = std::max(width, tolvar_ui::ListWidthForItems(speed));
-    }
-    speed->setFixedWidth(width);
+    clocked->setChecked(!was);
+    line->FillSpeedList();
+    const int other = tolvar_ui::ListWidthForItems(speed);
+    clocked->setChecked(was);
+    line->FillSpeedList();
+    const int width = std::max(other, tolvar_ui::ListWidthForItems(speed));
+    for (TFrameLFOLine* each : lines)
+        each->findChild<QComboBox*>(QStringLiteral("cbSpeed"))->setFixedWidth(width);
 }
 
 }  // namespace
@@ -375,9 +380,7 @@ SoundPage::SoundPage(QWidget* page, RavadESound& buffer, std::vector<TFrameFastM
     fx2 = new FxBlockEditor(group("gbFX2"), Child<QTabWidget>(page, "pcFX2"), SoundFx2);
 
     tolvar_ui::FitToContents(page);
-    // The speed lists hold the free speeds or the note values, as the clocked box says: each
-    // as wide as the widest of both.
-    for (TFrameLFOLine* line : lfo) FitSpeedListToBothKinds(line);
+    FitSpeedListsToBothKinds({lfo.begin(), lfo.end()});
     LayOutGroups(content, names);
 
     // One walk, in page order, for the refresh and the collect.
