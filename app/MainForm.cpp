@@ -46,9 +46,6 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-// The window opens at this size where the screen has room for it and its frame.
-constexpr int InitialWidth = 1368;
-constexpr int InitialHeight = 736;
 // A laptop screen's room: smaller, the list and the pages show too little to work with.
 constexpr int SmallestWidth = 1280;
 constexpr int SmallestHeight = 680;
@@ -209,7 +206,11 @@ TForm1::~TForm1() {
 
 void TForm1::ArrangeWindow() {
     Ui::TForm1& f = *ui;
-    globalsGroup->LayOut();
+    globalsGroup->FitFields();
+
+    // The port lists follow the names the system gives, whenever they are listed again.
+    for (QComboBox* ports : {f.cbMidiIn, f.cbMidiOut})
+        ports->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
     // Bank tabs are never scrolled or shortened: each shows its whole caption.
     f.PatchBankTab->setUsesScrollButtons(false);
@@ -230,15 +231,22 @@ void TForm1::ArrangeWindow() {
     resize(InitialWindowSize(screen()->availableGeometry().size()));
 }
 
-QSize TForm1::InitialWindowSize(const QSize& available) {
+QSize TForm1::ContentSize() const {
+    // The pages ask for room for their whole content; the page control for its largest page.
+    return ui->FormGrid->parentWidget()->sizeHint();
+}
+
+QSize TForm1::InitialWindowSize(const QSize& available) const {
+    return InitialWindowSize(available, ContentSize());
+}
+
+QSize TForm1::InitialWindowSize(const QSize& available, const QSize& content) {
     // The frame is not known before the window manager has mapped the window; a title bar and
     // a border as the style draws them stand in for it.
     const int border = QApplication::style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
     const int title = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
     const QSize room = available - QSize(2 * border, title + 2 * border);
-    return QSize(InitialWidth, InitialHeight)
-        .boundedTo(room)
-        .expandedTo(QSize(SmallestWidth, SmallestHeight));
+    return content.boundedTo(room).expandedTo(QSize(SmallestWidth, SmallestHeight));
 }
 
 void TForm1::WireHandlers() {

@@ -150,8 +150,12 @@ public:
 
     // Refreshes do nothing while the window is hidden.
     bool IsFormVisible() const;
-    // The size the window opens at on a screen with this much room.
-    static QSize InitialWindowSize(const QSize& available);
+    // The size the window's layouts ask for, with its largest page shown whole.
+    QSize ContentSize() const;
+    // The size the window opens at on a screen with this much room: its content's size, at
+    // most the room less the frame, at least a laptop screen's room.
+    QSize InitialWindowSize(const QSize& available) const;
+    static QSize InitialWindowSize(const QSize& available, const QSize& content);
 
     // ==== Edit-buffer exchange, arpeggiator and setup dialogs (app/EditBufferExchange.cpp),
     // page handlers (app/MainFormPages.cpp)

@@ -22,7 +22,6 @@
 
 void TForm1::SetUpPages() {
     auto shown = [this] { return IsFormVisible(); };
-    // First: the widths its lists need in a smaller type are measured ahead meanwhile.
     globalsGroup =
         std::make_unique<tolvar_editor::GlobalsGroup>(ui->GroupBox1, GlobalParams, shown);
     soundPage = std::make_unique<tolvar_editor::SoundPage>(ui->TabSound, EditSound, FastModSlots,

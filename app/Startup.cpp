@@ -18,7 +18,6 @@
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
 #include "tables/Globals.h"
-#include "ui/ContentWidth.h"
 #include "ui/ExceptionReport.h"
 #include "ui/VisualStyle.h"
 #include "ui/WheelGuard.h"
@@ -78,11 +77,6 @@ std::unique_ptr<TForm1> StartMainWindow(QApplication& app, const MainWindowFacto
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Tolvar PC Editor"));
     QGuiApplication::setWindowIcon(ProgramWindowIcon());
 
-    // The lists' texts are measured on a second thread while the window is built.
-    struct MeasuringAhead {
-        MeasuringAhead() { tolvar_ui::BeginMeasuringAhead(); }
-        ~MeasuringAhead() { tolvar_ui::EndMeasuringAhead(); }
-    } measuringAhead;
     std::unique_ptr<TForm1> mainWindow;
     try {
         mainWindow = create();

@@ -2,9 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <algorithm>
 
-#include "ui/ContentWidth.h"
 #include "ui_ArpeggiatorStep.h"
 
 using namespace tolvar_model;
@@ -14,14 +12,8 @@ TFrameArpPattern::TFrameArpPattern(QWidget* owner) : QWidget(owner), ui(new Ui::
     ui->setupUi(this);
     // The form's blank item text does not survive uic, which drops whitespace-only strings.
     ui->cbStep->setItemText(1, QStringLiteral(" "));
-    // The four lists one width, the widest item's; the glide box centred under them.
-    QComboBox* lists[] = {ui->cbStep, ui->cbAccent, ui->cbLength, ui->cbTiming};
-    int listWidth = 0;
-    for (QComboBox* list : lists)
-        listWidth = std::max(listWidth, tolvar_ui::ListWidthForItems(list));
-    for (QComboBox* list : lists) list->resize(listWidth, list->height());
-    ui->cbGlide->move((listWidth - ui->cbGlide->width()) / 2, ui->cbGlide->y());
-    resize(listWidth, height());
+    // Until a layout of its owner takes it, the step is as large as its own layout asks.
+    adjustSize();
     // A list showing nothing (a field past its eight items) keeps that field's bits; the
     // fields that always write clear bit 7, so every byte written stays 7-bit.
     binder = tolvar_ui::ByteBinder(

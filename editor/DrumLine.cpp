@@ -1,8 +1,8 @@
 #include "editor/DrumLine.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QSpinBox>
 #include <algorithm>
 
@@ -62,22 +62,13 @@ TFrameDrumLine::ColumnWidths TFrameDrumLine::NeededWidths(const ColumnWidths& at
     return widths;
 }
 
-void TFrameDrumLine::LayOutColumns(const ColumnWidths& widths) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 1, 0, 1);
-    row->setSpacing(ColumnGap);
-    for (int i = 0; i < ColumnCount; ++i) {
-        QWidget* control = Column(i);
-        const int width = widths[static_cast<size_t>(i)];
-        if (control == ui->cbProgram) {
-            control->setMinimumWidth(width);
-            control->setMaximumWidth(QWIDGETSIZE_MAX);
-            control->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        } else {
-            control->setFixedWidth(width);
-        }
-        row->addWidget(control, control == ui->cbProgram ? 1 : 0);
-    }
+void TFrameDrumLine::SetColumnWidths(const ColumnWidths& widths) {
+    for (int i = 0; i < ColumnCount; ++i)
+        if (Column(i) != ui->cbProgram) Column(i)->setFixedWidth(widths[static_cast<size_t>(i)]);
+}
+
+int TFrameDrumLine::ColumnGap() const {
+    return layout()->spacing();
 }
 
 void TFrameDrumLine::SetData(const unsigned char* p) {

@@ -41,11 +41,11 @@ public:
     // The columns' widths: each as wide as its texts need and at least atLeast[i] (a column
     // heading, say). After InitLists.
     ColumnWidths NeededWidths(const ColumnWidths& atLeast) const;
-    // Lays the controls out side by side at these widths, the program list taking the line's
-    // room beyond the others'.
-    void LayOutColumns(const ColumnWidths& widths);
+    // Gives every column but the program list its width: the program list takes the line's
+    // room beyond the others', so the columns of all lines line up.
+    void SetColumnWidths(const ColumnWidths& widths);
     // Between the columns.
-    static constexpr int ColumnGap = 1;
+    int ColumnGap() const;
     QWidget* Column(int i) const;
 
 private:

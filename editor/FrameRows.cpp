@@ -1,8 +1,8 @@
 #include "editor/FrameRows.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -10,11 +10,19 @@
 
 #include "editor/ProgramNamesModel.h"
 #include "model/EditorCodecs.h"
-#include "ui/ContentWidth.h"
+#include "ui/ElidingComboBox.h"
+#include "ui/PageScrollArea.h"
 
 namespace tolvar_editor {
 
 using tolvar_ui::BoundControl;
+
+namespace {
+
+// The characters of a name a program list shows at least.
+constexpr int ShortestNameShown = 2;
+
+}  // namespace
 
 BoundControl ProgramRefRow(const char* name, int bankOffset, int numberOffset, bool keepBank3) {
     return tolvar_ui::Custom(
@@ -58,15 +66,20 @@ BoundControl MixLevelRow(const char* name, int offset) {
         });
 }
 
-void ShareProgramList(QComboBox* list, ProgramNamesModel* model, int index) {
+void ShareProgramList(tolvar_ui::ElidingComboBox* list, ProgramNamesModel* model, int index) {
     const QSignalBlocker block(list);
     if (model && list->model() != model) {
         list->setModel(model);
-        // Names are free texts: the list is as wide as an item with a full-length name.
-        int width = 0;
+        // Names are free texts: the list asks for room for a full-length name of wide letters,
+        // and where it gets less it shows the location, the category and a name's start.
+        const QFontMetrics fm = list->fontMetrics();
+        QString wanted;
         for (const QString& item : model->FullLengthItems())
-            width = std::max(width, tolvar_ui::ListWidthForText(list, item));
-        list->setMinimumWidth(width);
+            if (fm.horizontalAdvance(item) > fm.horizontalAdvance(wanted)) wanted = item;
+        const qsizetype nameStart = wanted.indexOf(QStringLiteral(": "));
+        list->SetTexts(
+            wanted, nameStart < 0 ? wanted
+                                  : wanted.left(nameStart + 2 + ShortestNameShown) + QChar(0x2026));
     }
     list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
 }
@@ -76,7 +89,7 @@ QWidget* MoveOntoScrolledArea(QWidget* page, const QString& name) {
     content->setObjectName(name + QStringLiteral("Area"));
     for (QWidget* child : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (!child->isWindow()) child->setParent(content);
-    auto* scroll = new QScrollArea(page);
+    auto* scroll = new tolvar_ui::PageScrollArea(page);
     scroll->setObjectName(name + QStringLiteral("Scroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

@@ -12,6 +12,10 @@ class QComboBox;
 class QWidget;
 class QSpinBox;
 
+namespace tolvar_ui {
+class ElidingComboBox;
+}
+
 namespace tolvar_editor {
 
 class ProgramNamesModel;
@@ -32,7 +36,7 @@ tolvar_ui::BoundControl ShiftedNumberRow(const char* name, int offset,
 tolvar_ui::BoundControl MixLevelRow(const char* name, int offset);
 
 // Makes the list show the shared program items and selects index (-1: none), silently.
-void ShareProgramList(QComboBox* list, ProgramNamesModel* model, int index);
+void ShareProgramList(tolvar_ui::ElidingComboBox* list, ProgramNamesModel* model, int index);
 
 // Moves the page's controls onto an area of it that scrolls where the page is smaller than
 // they need; the area (named name + "Area", its scroll area name + "Scroll") is returned for

@@ -1,11 +1,8 @@
-// The group "Globals": its binder rows, its lists and its layout.
+// The group "Globals": its binder rows, its lists and their widths.
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
-#include <QPushButton>
 #include <QSpinBox>
 
 #include "editor/FrameRows.h"
@@ -47,40 +44,8 @@ std::vector<tolvar_ui::BoundControl> GlobalsRows() {
 
 namespace {
 
-// Caption and field pairs, column by column; a caption-less row is a check box over both.
-struct GlobalsCell {
-    const char* caption;
-    const char* field;
-};
-constexpr GlobalsCell GlobalsColumns[3][4] = {{{"lblMidiChn", "cbMidiChn"},
-                                               {"lblTuneCents", "udTuneCents"},
-                                               {"lblExtInputGain", "udExtInputGain"},
-                                               {"lblSysExDevId", "udSysExDevId"}},
-                                              {{"lblClockSource", "cbClockSource"},
-                                               {nullptr, "cbArpSend"},
-                                               {"lblTranspose", "udTranspose"},
-                                               {"lblFX2Link", "cbFX2Link"}},
-                                              {{"lblPgmChgRx", "cbPgmChgRx"},
-                                               {"lblPgmChgTx", "cbPgmChgTx"},
-                                               {"lblMixInSend", "cbMixInSend"},
-                                               {"lblMixInLevel", "udMixInLevel"}}};
-constexpr GlobalsCell InitColumns[2][4] = {{{"lblInitSelect", "cbInitSelect"},
-                                            {"lblInitMode", "cbInitMode"},
-                                            {"lblInitMultiNumber", "udInitMultiNumber"},
-                                            {nullptr, nullptr}},
-                                           {{"lblInitInst1", "cbInitInst1"},
-                                            {"lblInitInst2", "cbInitInst2"},
-                                            {"lblInitInst3", "cbInitInst3"},
-                                            {"lblInitInst4", "cbInitInst4"}}};
-const char* const SetupButtons[] = {"BitBtnKeyboardSetup", "BitBtnPedalCVSetup",
-                                    "BitBtnDisplaySetup", "BitBtnControllersSetup"};
-
-QWidget* Child(QWidget* group, const char* name) {
-    return group->findChild<QWidget*>(QString::fromLatin1(name));
-}
-
 // Fields as wide as their widest text, and no wider unless the group has room to spare.
-void FitFields(QWidget* group) {
+void FitFieldWidths(QWidget* group) {
     for (QWidget* w : group->findChildren<QWidget*>()) {
         if (auto* list = qobject_cast<QComboBox*>(w)) {
             // A compact list has this size already; Qt's policy would build the popup now.
@@ -91,23 +56,6 @@ void FitFields(QWidget* group) {
         }
         w->setMinimumWidth(tolvar_ui::NeededWidth(w));
     }
-}
-
-template <size_t Columns>
-void FillGrid(QGridLayout* grid, QWidget* group, const GlobalsCell (&cells)[Columns][4],
-              int firstColumn) {
-    for (size_t c = 0; c < Columns; ++c)
-        for (int row = 0; row < 4; ++row) {
-            const GlobalsCell& cell = cells[c][row];
-            const int column = firstColumn + int(c) * 2;
-            if (!cell.field) continue;
-            if (cell.caption) {
-                grid->addWidget(Child(group, cell.caption), row, column);
-                grid->addWidget(Child(group, cell.field), row, column + 1);
-            } else {
-                grid->addWidget(Child(group, cell.field), row, column, 1, 2);
-            }
-        }
 }
 
 }  // namespace
@@ -135,26 +83,8 @@ void GlobalsGroup::FromChangedControls() {
     binder.CollectChanged(params);
 }
 
-void GlobalsGroup::LayOut() {
-    QGroupBox* globals = group;
-    auto* init = globals->findChild<QGroupBox*>(QStringLiteral("gbInitInstSettings"));
-    auto* initGrid = new QGridLayout(init);
-    initGrid->setContentsMargins(3, 2, 3, 3);
-    initGrid->setHorizontalSpacing(2);
-    initGrid->setVerticalSpacing(2);
-    FillGrid(initGrid, init, InitColumns, 0);
-
-    auto* grid = new QGridLayout(globals);
-    grid->setContentsMargins(3, 2, 3, 3);
-    grid->setHorizontalSpacing(2);
-    grid->setVerticalSpacing(2);
-    FillGrid(grid, globals, GlobalsColumns, 0);
-    grid->addWidget(init, 0, 6, 4, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(4);
-    for (const char* name : SetupButtons) buttons->addWidget(Child(globals, name));
-    grid->addLayout(buttons, 4, 0, 1, 7);
-    FitFields(globals);
+void GlobalsGroup::FitFields() {
+    FitFieldWidths(group);
 }
 
 }  // namespace tolvar_editor

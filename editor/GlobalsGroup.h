@@ -25,9 +25,8 @@ public:
     void FromControls();
     // Writes back only what the user changed since the last ToControls.
     void FromChangedControls();
-    // Lays the group out on grids: captions and fields column by column, the start-up
-    // settings beside them, the setup buttons below.
-    void LayOut();
+    // Gives the lists and up-downs the widths their texts need.
+    void FitFields();
 
 private:
     QGroupBox* group;

@@ -1,14 +1,14 @@
 #include "editor/MultiChnStrip.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "editor/FrameRows.h"
 #include "editor/PartClipboard.h"
@@ -42,98 +42,62 @@ RavadEElement* MixProgram(int item, int& fx1Mix, int& fx2Mix) {
     return nullptr;
 }
 
-// The visible columns left to right and the heading over each (none over the buttons).
-struct StripColumn {
-    const char* control;
-    const char* heading;
-};
-constexpr StripColumn StripColumns[] = {
-    {"cbProgram", "lblMultiHead0"}, {"cbMidiChn", "lblMultiHead1"},  {"udVol", "lblMultiHead2"},
-    {"udTransp", "lblMultiHead3"},  {"udDetune", "lblMultiHead4"},   {"cbOutput", "lblMultiHead5"},
-    {"cbPan", "lblMultiHead6"},     {"udLowVel", "lblMultiHead7"},   {"udHighVel", "lblMultiHead8"},
-    {"cbLowKey", "lblMultiHead9"},  {"cbHighKey", "lblMultiHead10"}, {"cbStatus", "lblMultiHead17"},
-    {"udFX1Mix", "lblMultiHead18"}, {"udFX2Mix", "lblMultiHead19"},  {"BtnCopy", nullptr},
-    {"BtnPaste", nullptr}};
-constexpr int ColumnGap = 2;
+// The widgets a row shows left to right, with those hidden that keep their place.
+std::vector<QWidget*> ShownColumns(const QLayout* row) {
+    std::vector<QWidget*> columns;
+    for (int i = 0; i < row->count(); ++i)
+        if (QWidget* w = row->itemAt(i)->widget())
+            if (!w->isHidden() || w->sizePolicy().retainSizeWhenHidden()) columns.push_back(w);
+    return columns;
+}
 
 }  // namespace
 
 void tolvar_editor::LayOutStrips(const std::vector<TFrameMultiChnStrip*>& strips, QWidget* group) {
     if (strips.empty()) return;
-    const TFrameMultiChnStrip* first = strips.front();
-    auto control = [](const TFrameMultiChnStrip* strip, const char* name) {
-        return strip->findChild<QWidget*>(QString::fromLatin1(name));
-    };
-    // The part's caption, each column's width, the pattern number's.
-    int partWidth = 0;
-    for (const TFrameMultiChnStrip* strip : strips)
-        partWidth = std::max(partWidth, control(strip, "lblPart")->sizeHint().width());
-    std::vector<int> widths;
-    for (const StripColumn& column : StripColumns) {
-        const QWidget* w = control(first, column.control);
-        // The program list shows free names: its minimum is what it was given for them.
-        int width = qstrcmp(column.control, "cbProgram") == 0 ? w->minimumWidth()
-                                                              : tolvar_ui::NeededWidth(w);
-        if (qobject_cast<const QPushButton*>(w)) width = w->sizeHint().width();
-        if (column.heading)
-            if (auto* heading = group->findChild<QLabel*>(QString::fromLatin1(column.heading)))
-                width = std::max(width, heading->sizeHint().width());
-        widths.push_back(width);
-    }
-    const int patternWidth = tolvar_ui::NeededWidth(control(first, "udPattern"));
+    // The group's rows: the headings, then the strips. A heading over each strip column but
+    // the part's caption (first) and the two buttons (last).
+    auto* rows = qobject_cast<QBoxLayout*>(group->layout());
+    auto* headingRow = rows ? qobject_cast<QBoxLayout*>(rows->itemAt(0)->layout()) : nullptr;
+    if (!headingRow) throw std::logic_error("the parts' group has no row of headings");
+    const std::vector<QWidget*> headings = ShownColumns(headingRow);
+    const std::vector<QWidget*> first = ShownColumns(strips.front()->layout());
+    if (first.size() != headings.size() + 3)
+        throw std::logic_error("the parts' headings do not match the strip's columns");
 
-    auto* rows = new QVBoxLayout(group);
-    rows->setContentsMargins(4, 2, 4, 4);
-    rows->setSpacing(2);
-    // A place keeper of a column without a heading.
+    // Every column but the program's as wide as its widest value or its heading: the program
+    // lists alone take or give up room, so the columns line up on every strip.
+    std::vector<int> widths(first.size());
+    for (const TFrameMultiChnStrip* strip : strips)
+        widths[0] = std::max(widths[0], ShownColumns(strip->layout())[0]->sizeHint().width());
+    for (size_t i = 1; i < first.size(); ++i) {
+        // A button as wide as its caption and the style's frame, not the style's least width.
+        if (const auto* button = qobject_cast<const QPushButton*>(first[i]))
+            widths[i] = button->fontMetrics().horizontalAdvance(button->text()) + 24;
+        else
+            widths[i] = tolvar_ui::NeededWidth(first[i]);
+        if (i <= headings.size())
+            widths[i] = std::max(widths[i], headings[i - 1]->sizeHint().width());
+    }
+    for (TFrameMultiChnStrip* strip : strips) {
+        const std::vector<QWidget*> columns = ShownColumns(strip->layout());
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (i != 1) columns[i]->setFixedWidth(widths[i]);
+    }
+    headings.front()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    headingRow->setStretchFactor(headings.front(), 1);
+    for (size_t i = 1; i < headings.size(); ++i) headings[i]->setFixedWidth(widths[i + 1]);
+    // Place keepers over the part's caption and the buttons.
     auto keeper = [group](int width) {
         auto* w = new QWidget(group);
         w->setFixedWidth(width);
         return w;
     };
-    auto* headings = new QHBoxLayout;
-    headings->setSpacing(ColumnGap);
-    headings->addWidget(keeper(partWidth));
-    for (size_t i = 0; i < std::size(StripColumns); ++i) {
-        const StripColumn& column = StripColumns[i];
-        QWidget* cell = column.heading
-                            ? group->findChild<QLabel*>(QString::fromLatin1(column.heading))
-                            : nullptr;
-        if (!cell) cell = keeper(widths[i]);
-        const bool program = qstrcmp(column.control, "cbProgram") == 0;
-        if (program)
-            cell->setMinimumWidth(widths[i]);
-        else
-            cell->setFixedWidth(widths[i]);
-        headings->addWidget(cell, program ? 1 : 0);
-    }
-    headings->addWidget(keeper(patternWidth));
-    rows->addLayout(headings);
-
-    for (TFrameMultiChnStrip* strip : strips) {
-        auto* row = new QHBoxLayout(strip);
-        row->setContentsMargins(0, 1, 0, 1);
-        row->setSpacing(ColumnGap);
-        QWidget* part = control(strip, "lblPart");
-        part->setFixedWidth(partWidth);
-        row->addWidget(part);
-        for (size_t i = 0; i < std::size(StripColumns); ++i) {
-            QWidget* w = control(strip, StripColumns[i].control);
-            const bool program = qstrcmp(StripColumns[i].control, "cbProgram") == 0;
-            if (program) {
-                w->setMinimumWidth(widths[i]);
-                w->setMaximumWidth(QWIDGETSIZE_MAX);
-                w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            } else {
-                w->setFixedWidth(widths[i]);
-            }
-            row->addWidget(w, program ? 1 : 0);
-        }
-        QWidget* pattern = control(strip, "udPattern");
-        pattern->setFixedWidth(patternWidth);
-        row->addWidget(pattern);
-        rows->addWidget(strip);
-    }
+    headingRow->setSpacing(strips.front()->layout()->spacing());
+    headingRow->insertWidget(0, keeper(widths[0]));
+    for (size_t i = first.size() - 2; i < first.size(); ++i)
+        headingRow->addWidget(keeper(widths[i]));
+    for (TFrameMultiChnStrip* strip : strips) rows->addWidget(strip);
     rows->addStretch(1);
 }
 
@@ -148,6 +112,8 @@ TFrameMultiChnStrip::TFrameMultiChnStrip(QWidget* owner)
     tolvar_editor::NameSpinEdit(ui->udFX1Mix, "ebFX1Mix");
     tolvar_editor::NameSpinEdit(ui->udFX2Mix, "ebFX2Mix");
     tolvar_editor::NameSpinEdit(ui->udPattern, "ebPattern");
+    // The pattern number is neither loaded nor stored.
+    ui->udPattern->hide();
     binder = tolvar_ui::ByteBinder(
         this, {tolvar_editor::ProgramRefRow("cbProgram", MultiPart::Bank, false),
                {"cbMidiChn", IndexField(MultiPart::MidiChn, 18), nullptr, {}, {}},
@@ -173,19 +139,16 @@ TFrameMultiChnStrip::TFrameMultiChnStrip(QWidget* owner)
     for (QSpinBox* mix : {ui->udFX1Mix, ui->udFX2Mix})
         connect(mix, &QSpinBox::valueChanged, this, [this](int) { mixesEdited = true; });
 
-    // Shown on some strips only: hidden, they keep their place, so the columns line up.
-    for (QWidget* w : {static_cast<QWidget*>(ui->udPattern), static_cast<QWidget*>(ui->udFX1Mix)}) {
-        QSizePolicy policy = w->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        w->setSizePolicy(policy);
-    }
+    // Shown on some strips only: hidden, it keeps its place, so the columns line up.
+    QSizePolicy policy = ui->udFX1Mix->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    ui->udFX1Mix->setSizePolicy(policy);
     // Switches the page never showed and that hold none of the part's bytes.
     for (QWidget* w : {static_cast<QWidget*>(ui->cbPB), static_cast<QWidget*>(ui->cbMW),
                        static_cast<QWidget*>(ui->cbAT), static_cast<QWidget*>(ui->cbSus),
                        static_cast<QWidget*>(ui->cbButtons), static_cast<QWidget*>(ui->cbPC),
                        static_cast<QWidget*>(ui->cbMidiRx), static_cast<QWidget*>(ui->cbMidiTx)})
         w->hide();
-    SetShowPattern(false);
     SetShowFX1Mix(false);
 }
 
@@ -201,11 +164,6 @@ void TFrameMultiChnStrip::InitLists(tolvar_editor::ProgramNamesModel* programMod
                         PanValues.begin() + std::min<size_t>(128, PanValues.size()));
     FillComboBox(ui->cbPan, pans, 64);
     tolvar_editor::ShareProgramList(ui->cbProgram, programs, 0);
-}
-
-void TFrameMultiChnStrip::SetShowPattern(bool show) {
-    showPattern = show;
-    ui->udPattern->setVisible(show);
 }
 
 void TFrameMultiChnStrip::SetShowFX1Mix(bool show) {

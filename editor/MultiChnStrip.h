@@ -31,7 +31,6 @@ public:
     // Key lists from the note names (items 0 and 127), pan from the pan texts (item 64), and
     // the program list sharing the strips' program items (item 0).
     void InitLists(tolvar_editor::ProgramNamesModel* programs);
-    void SetShowPattern(bool show);
     void SetShowFX1Mix(bool show);
     // p: the part's byte 0.
     void SetData(const unsigned char* p);
@@ -65,7 +64,6 @@ private:
     std::unique_ptr<Ui::FrameMultiChnStrip> ui;
     tolvar_ui::ByteBinder binder;
     tolvar_editor::ProgramNamesModel* programs = nullptr;
-    bool showPattern = false;
     bool showFX1Mix = false;
     int rememberedProgram = -1;
     bool mixesEdited = false;
@@ -73,8 +71,9 @@ private:
 
 namespace tolvar_editor {
 
-// Lays the strips out one under the other in group, under a row of the headings (children of
-// group named lblMultiHead0...): each column as wide as its values and its heading need, the
+// Lays the strips out one under the other in group, below the row of headings that is the first
+// row of the group's layout (a heading over each strip column but the part's caption and the
+// buttons, in the strip's order): each column as wide as its values and its heading need, the
 // program lists taking the room the group has beyond the other columns.
 void LayOutStrips(const std::vector<TFrameMultiChnStrip*>& strips, QWidget* group);
 

@@ -1,17 +1,15 @@
 // The multi and drum map pages: their frames and lists, their layout, and the maps between
 // the multi and drum map edit buffers and the pages.
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QFrame>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -28,17 +26,15 @@
 #include "tables/Globals.h"
 #include "ui/ContentWidth.h"
 #include "ui/FillComboBox.h"
+#include "ui/WrapLayout.h"
 
 using namespace tolvar_model;
 using tolvar_ui::BoundControl;
 
 namespace {
 
-constexpr int DrumColumnGap = 4;
+constexpr int DrumColumnGap = 12;
 constexpr int DrumLinesPerColumn = 16;
-constexpr int DrumHeadingCount = 6;
-// The line column under each heading: Sound, Volume, Pan, Output, Key, Transp.
-constexpr int DrumHeadingColumn[DrumHeadingCount] = {0, 2, 3, 4, 5, 6};
 
 std::vector<BoundControl> MultiRows() {
     return {{"udMultiVolume", ValueField(MultiData::MultiVolume, 0, 127), nullptr, {}, {}},
@@ -49,54 +45,42 @@ std::vector<BoundControl> MultiRows() {
             {"cbMultiTempo", IndexField(MultiData::MultiTempo, 128), nullptr, {}, {}}};
 }
 
-QLabel* DrumHeading(QWidget* panel, int drumColumn, int heading) {
-    return panel->findChild<QLabel*>(
-        QStringLiteral("lblDrumHead%1_%2").arg(drumColumn + 1).arg(heading));
-}
-
-// Every drum line's columns as wide as the widest caption, value or heading needs; the lines
-// in two columns of a grid, each under a row of headings laid out as the lines are, with place
-// keepers where a column has no heading. The program lists take the room the panel has beyond
-// the other columns.
-void LayOutDrumLines(QWidget* panel, const std::vector<TFrameDrumLine*>& lines) {
+// Every drum line's columns but the program list's as wide as the widest caption, value or
+// heading needs; the headings over the columns by their order. The two columns of lines side by
+// side where the page has the room, else one below the other.
+void LayOutDrumLines(QWidget* panel, const std::vector<QWidget*>& columns,
+                     const std::vector<TFrameDrumLine*>& lines) {
+    std::vector<QBoxLayout*> headingRows;
+    for (QWidget* column : columns) {
+        auto* row = qobject_cast<QBoxLayout*>(column->layout()->itemAt(0)->layout());
+        if (!row || row->count() != TFrameDrumLine::ColumnCount)
+            throw std::logic_error("the drum lines' headings do not match their columns");
+        headingRows.push_back(row);
+    }
     TFrameDrumLine::ColumnWidths atLeast{};
-    for (int h = 0; h < DrumHeadingCount; ++h)
-        for (int c = 0; c < 2; ++c)
-            if (QLabel* heading = DrumHeading(panel, c, h))
-                atLeast[DrumHeadingColumn[h]] =
-                    std::max(atLeast[DrumHeadingColumn[h]], heading->sizeHint().width());
+    for (QBoxLayout* row : headingRows)
+        for (int i = 0; i < row->count(); ++i)
+            if (QWidget* heading = row->itemAt(i)->widget())
+                atLeast[static_cast<size_t>(i)] =
+                    std::max(atLeast[static_cast<size_t>(i)], heading->sizeHint().width());
     for (const TFrameDrumLine* line : lines)
         atLeast[0] = std::max(atLeast[0], line->Column(0)->sizeHint().width());
     // The lines' controls are alike: one line measures for all.
     const TFrameDrumLine::ColumnWidths widths = lines.front()->NeededWidths(atLeast);
-    for (TFrameDrumLine* line : lines) line->LayOutColumns(widths);
-
-    auto* grid = new QGridLayout(panel);
-    grid->setContentsMargins(2, 2, 2, 2);
-    grid->setHorizontalSpacing(DrumColumnGap);
-    grid->setVerticalSpacing(2);
-    for (int c = 0; c < 2; ++c) {
-        auto* headings = new QHBoxLayout;
-        headings->setSpacing(TFrameDrumLine::ColumnGap);
-        int h = 0;
-        for (int column = 0; column < TFrameDrumLine::ColumnCount; ++column) {
-            QWidget* cell = nullptr;
-            if (h < DrumHeadingCount && DrumHeadingColumn[h] == column)
-                cell = DrumHeading(panel, c, h++);
-            if (!cell) {
-                cell = new QWidget(panel);
-                cell->setMinimumWidth(widths[static_cast<size_t>(column)]);
-            } else {
-                cell->setFixedWidth(widths[static_cast<size_t>(column)]);
-            }
-            headings->addWidget(cell, column == 1 ? 1 : 0);
-        }
-        grid->addLayout(headings, 0, c);
-        grid->setColumnStretch(c, 1);
+    for (TFrameDrumLine* line : lines) line->SetColumnWidths(widths);
+    for (QBoxLayout* row : headingRows) {
+        row->setSpacing(lines.front()->ColumnGap());
+        for (int i = 0; i < row->count(); ++i)
+            if (QWidget* heading = row->itemAt(i)->widget())
+                heading->setFixedWidth(widths[static_cast<size_t>(i)]);
     }
     for (size_t i = 0; i < lines.size(); ++i)
-        grid->addWidget(lines[i], 1 + static_cast<int>(i) % DrumLinesPerColumn,
-                        static_cast<int>(i) / DrumLinesPerColumn);
+        qobject_cast<QBoxLayout*>(columns[i / DrumLinesPerColumn]->layout())->addWidget(lines[i]);
+
+    auto* wrap = new tolvar_ui::WrapLayout(panel);
+    wrap->setContentsMargins(2, 2, 2, 2);
+    wrap->setSpacing(DrumColumnGap);
+    for (QWidget* column : columns) wrap->addWidget(column);
 }
 
 template <class W>
@@ -104,28 +88,6 @@ W* Child(QWidget* page, const char* name) {
     auto* w = qobject_cast<W*>(tolvar_ui::FindControl(page, QString::fromLatin1(name)));
     if (!w) throw std::logic_error(std::string("page control missing: ") + name);
     return w;
-}
-
-// The four controller lists two by two across their group, sharing its width; each at least
-// as wide as the widest controller name.
-void LayOutControllerLists(QGroupBox* group) {
-    const char* const names[][2] = {{"lblMultiControllerW", "cbMultiControllerW"},
-                                    {"lblMultiControllerX", "cbMultiControllerX"},
-                                    {"lblMultiControllerY", "cbMultiControllerY"},
-                                    {"lblMultiControllerZ", "cbMultiControllerZ"}};
-    auto* grid = new QGridLayout(group);
-    grid->setContentsMargins(4, 2, 4, 4);
-    grid->setHorizontalSpacing(4);
-    grid->setVerticalSpacing(2);
-    for (int i = 0; i < 4; ++i) {
-        const int row = i / 2;
-        const int column = i % 2 * 2;
-        grid->addWidget(group->findChild<QLabel*>(QString::fromLatin1(names[i][0])), row, column);
-        grid->addWidget(group->findChild<QComboBox*>(QString::fromLatin1(names[i][1])), row,
-                        column + 1);
-    }
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
 }
 
 QString ShownName(const RavadEElement& program) {
@@ -151,28 +113,6 @@ MultiPage::MultiPage(QWidget* page, RavadEMulti& buffer, std::vector<TFrameMulti
     for (int i = 0; i < 4; ++i)
         FillComboBox(Child<QComboBox>(page, controllers[i]), ControllerNames, i);
     binder = tolvar_ui::ByteBinder(page, MultiRows());
-
-    // The name, volume and tempo in a row, the controllers below them, then the parts, which
-    // take the page's room.
-    QWidget* area = MoveOntoScrolledArea(page, QStringLiteral("MultiPage"));
-    auto* rows = new QVBoxLayout(area);
-    rows->setContentsMargins(4, 4, 4, 4);
-    rows->setSpacing(2);
-    auto* head = new QHBoxLayout;
-    head->setSpacing(4);
-    const char* const headRow[][2] = {{"lblMultiName", "ebMultiName"},
-                                      {"lblMultiVolume", "udMultiVolume"},
-                                      {"lblMultiTempo", "cbMultiTempo"}};
-    for (const auto& pair : headRow) {
-        if (head->count() > 0) head->addSpacing(12);
-        head->addWidget(Child<QWidget>(area, pair[0]));
-        head->addWidget(Child<QWidget>(area, pair[1]));
-    }
-    name->setMinimumWidth(166);
-    head->addStretch(1);
-    rows->addLayout(head);
-    rows->addWidget(Child<QWidget>(area, "gbMultiControllers"));
-    rows->addWidget(Child<QWidget>(area, "gbMulti"), 1);
 }
 
 void MultiPage::Build() {
@@ -192,15 +132,9 @@ void MultiPage::Build() {
             ->setText(QStringLiteral("Part %1").arg(i + 1));
         strip->checkProgramChange = [this](TFrameMultiChnStrip* s) { return CheckOneDrumSet(s); };
     }
-    for (int i : {0, 4, 8, 12}) strips[static_cast<size_t>(i)]->SetShowPattern(true);
     for (size_t i = 0; i < 4; ++i) strips[i]->SetShowFX1Mix(true);
-    // Columns as wide as values and headings; the controllers in one row.
+    // Columns as wide as values and headings.
     LayOutStrips(strips, group);
-    // Headings of the columns the strips never show.
-    for (int i = 11; i <= 16; ++i)
-        Child<QWidget>(group, QStringLiteral("lblMultiHead%1").arg(i).toLatin1().constData())
-            ->hide();
-    LayOutControllerLists(Child<QGroupBox>(page, "gbMultiControllers"));
     if (wasVisible) group->show();
     built = true;
     ToControls();
@@ -267,30 +201,7 @@ DrumsPage::DrumsPage(QWidget* page, RavadEDrums& buffer, std::vector<TFrameDrumL
       name(Child<QLineEdit>(page, "ebDrumsName")),
       buffer(buffer),
       lines(lines),
-      shown(std::move(shown)) {
-    // The name row on top, the drum lines below it, the effects and the arpeggiator below
-    // them.
-    QWidget* area = MoveOntoScrolledArea(page, QStringLiteral("DrumsPage"));
-    auto* grid = new QGridLayout(area);
-    grid->setContentsMargins(2, 2, 2, 2);
-    grid->setSpacing(4);
-    auto* head = new QHBoxLayout;
-    head->setSpacing(4);
-    head->addWidget(Child<QWidget>(area, "lblDrumsName"));
-    head->addWidget(name);
-    name->setMinimumWidth(166);
-    head->addSpacing(12);
-    head->addWidget(Child<QWidget>(area, "BitBtnArtDrumsEdit"));
-    head->addStretch(1);
-    grid->addLayout(head, 0, 0);
-    grid->addWidget(Child<QWidget>(area, "DrumLinesPanel"), 1, 0);
-    auto* groups = new QHBoxLayout;
-    groups->setSpacing(2);
-    for (const char* name : {"gbFX1D", "gbFX2D", "gbArpeggiatorD"})
-        groups->addWidget(Child<QWidget>(area, name));
-    grid->addLayout(groups, 2, 0);
-    grid->setRowStretch(3, 1);
-}
+      shown(std::move(shown)) {}
 
 void DrumsPage::Build() {
     if (built) return;
@@ -309,9 +220,11 @@ void DrumsPage::Build() {
             group->hide();
             hidden.push_back(group);
         }
+    const std::vector<QWidget*> columns{Child<QWidget>(page, "DrumLinesColumn1"),
+                                        Child<QWidget>(page, "DrumLinesColumn2")};
     programs = new ProgramNamesModel(300, page);
     for (int i = 0; i < DrumMapData::InstrumentCount; ++i) {
-        auto* line = new TFrameDrumLine(panel);
+        auto* line = new TFrameDrumLine(columns[static_cast<size_t>(i) / DrumLinesPerColumn]);
         line->setObjectName(QStringLiteral("FrameDrumLine%1").arg(i + 1));
         lines.push_back(line);
         line->InitLists(programs);
@@ -321,7 +234,19 @@ void DrumsPage::Build() {
     arp = new ArpBlockEditor(gbArp, true);
     fx1 = new FxBlockEditor(gbFx1, pcFx1, DrumsFx1);
     fx2 = new FxBlockEditor(gbFx2, pcFx2, DrumsFx2);
-    LayOutDrumLines(panel, lines);
+    LayOutDrumLines(panel, columns, lines);
+    // The effects and the arpeggiator beside each other where the page has the room, else
+    // below each other; laid out with the lines, as their heights depend on the width.
+    auto* groups = new tolvar_ui::WrapLayout(Child<QWidget>(page, "DrumGroupsPanel"));
+    groups->setContentsMargins(0, 0, 0, 0);
+    groups->setSpacing(2);
+    for (const char* name : {"gbFX1D", "gbFX2D", "gbArpeggiatorD"}) {
+        auto* group = Child<QWidget>(page, name);
+        if (qstrcmp(name, "gbArpeggiatorD") != 0)
+            group->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        groups->addWidget(group);
+    }
+
     tolvar_ui::FitToContents(gbArp);
     for (size_t i = 0; i < lines.size(); ++i)
         blocks.push_back(FrameAt(lines[i], DrumMapData::Instruments[i]));

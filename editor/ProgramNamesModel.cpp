@@ -51,8 +51,8 @@ void ProgramNamesModel::SetItem(int row, const QString& text, const std::array<c
 }
 
 QStringList ProgramNamesModel::FullLengthItems() const {
-    // A category and a name that use their whole length in a typical mix of letters.
-    const QString name = QStringLiteral("Fat Analog Brass");
+    // A category and a name that use their whole length in wide letters.
+    const QString name = QStringLiteral("Warm String Pad1");
     QStringList items;
     if (rowCount() > 0)
         items << QString::fromStdString(TableText(PartProgramNames, 0)) +

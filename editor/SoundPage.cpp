@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -223,6 +224,30 @@ Frame* MakeFrame(QWidget* parent, const QString& name) {
 
 }  // namespace
 
+namespace {
+
+// The speed lists hold the free speeds or the note values, as the clocked box says: each as wide
+// as the widest of both. The lines are alike: the first one measures for all.
+void FitSpeedListsToBothKinds(const std::vector<TFrameLFOLine*>& lines) {
+    if (lines.empty()) return;
+    TFrameLFOLine* line = lines.front();
+    auto* clocked = line->findChild<QCheckBox*>(QStringLiteral("cbClocked"));
+    auto* speed = line->findChild<QComboBox*>(QStringLiteral("cbSpeed"));
+    if (!clocked || !speed) return;
+    const QSignalBlocker block(clocked);
+    const bool was = clocked->isChecked();
+    clocked->setChecked(!was);
+    line->FillSpeedList();
+    const int other = tolvar_ui::ListWidthForItems(speed);
+    clocked->setChecked(was);
+    line->FillSpeedList();
+    const int width = std::max(other, tolvar_ui::ListWidthForItems(speed));
+    for (TFrameLFOLine* each : lines)
+        each->findChild<QComboBox*>(QStringLiteral("cbSpeed"))->setFixedWidth(width);
+}
+
+}  // namespace
+
 namespace tolvar_editor {
 
 SoundPage::SoundPage(QWidget* page, RavadESound& buffer, std::vector<TFrameFastMod*>& fastSlots,
@@ -324,23 +349,22 @@ SoundPage::SoundPage(QWidget* page, RavadESound& buffer, std::vector<TFrameFastM
 
     // The page's own controls; their table lists are filled by the binder.
     struct Group {
-        QGroupBox* box;
+        QWidget* box;
         std::vector<ParamSpec> specs;
         int rows;
     };
-    QGroupBox* gbGlide = group("gbGlide");
+    // The glide's parameters go under its check box.
+    auto* glide = Child<QWidget>(page, "GlideParams");
     const std::vector<Group> groups{{group("gbPitchMod"), PitchModParams(), 2},
                                     {group("gbMixer"), MixerParams(), 5},
                                     {group("gbAmp"), AmpParams(), 4},
                                     {group("gbVoices"), VoicesParams(), 3},
-                                    {gbGlide, GlideParams(), 2}};
+                                    {glide, GlideParams(), 2}};
     for (const Group& g : groups) {
-        // Glide's mode and rate go below its check box.
-        const bool glide = g.box == gbGlide;
-        QGridLayout* grid = BuildParamGrid(g.box, g.specs, g.rows, glide ? 1 : 0);
+        QGridLayout* grid = BuildParamGrid(g.box, g.specs, g.rows);
         grid->setHorizontalSpacing(2);
         grid->setContentsMargins(3, 4, 3, 4);
-        if (glide) grid->addWidget(Child<QCheckBox>(gbGlide, "cbPorta"), 0, 0, 1, -1);
+        if (g.box == glide) grid->setContentsMargins(0, 0, 0, 0);
         specs.insert(specs.end(), g.specs.begin(), g.specs.end());
     }
     direct = tolvar_ui::ByteBinder(page, DirectRows(specs));
@@ -356,6 +380,7 @@ SoundPage::SoundPage(QWidget* page, RavadESound& buffer, std::vector<TFrameFastM
     fx2 = new FxBlockEditor(group("gbFX2"), Child<QTabWidget>(page, "pcFX2"), SoundFx2);
 
     tolvar_ui::FitToContents(page);
+    FitSpeedListsToBothKinds({lfo.begin(), lfo.end()});
     LayOutGroups(content, names);
 
     // One walk, in page order, for the refresh and the collect.

@@ -13,18 +13,13 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionSpinBox>
-#include <QThread>
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <limits>
 #include <map>
 #include <memory>
-#include <mutex>
-#include <set>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -68,7 +63,6 @@ struct ChromeKey {
 };
 
 int KeptChrome(const ChromeKey& key, const std::function<int()>& measure) {
-    // Only the UI thread measures controls.
     static std::map<ChromeKey, int> chromes;
     const auto found = chromes.find(key);
     if (found != chromes.end()) return found->second;
@@ -87,17 +81,14 @@ struct CharAdvances {
     CharAdvances() { advance.fill(std::numeric_limits<qreal>::quiet_NaN()); }
 };
 
-// What is known of each font (by its description: a kept QFont would hold its font engine past
-// the application's end), shared by the UI thread and the measuring-ahead thread: the maps are
-// node-based, so an entry stays where it is while other fonts are added.
+// What is known of each font, by its description: a kept QFont would hold its font engine past
+// the application's end.
 struct FontKnowledge {
     WidthCache widths[2];                            // by TextExtent
     QHash<const QStringList*, int> widestShared[2];  // shared item texts that never change
     CharAdvances advances;
     bool slackSet = false;
 };
-
-std::mutex knowledgeLock;
 
 FontKnowledge& KnowledgeOf(const QString& fontKey, const QFontMetrics& fm) {
     static std::unordered_map<QString, FontKnowledge> fonts;
@@ -158,16 +149,11 @@ void Fit(QWidget* control, int width) {
 
 int KeptTextWidth(const QString& fontKey, const QFontMetrics& fm, const QString& text,
                   TextExtent extent) {
-    {
-        const std::lock_guard<std::mutex> hold(knowledgeLock);
-        const WidthCache& inFont = WidthsIn(KnowledgeOf(fontKey, fm), extent);
-        const auto found = inFont.constFind(text);
-        if (found != inFont.constEnd()) return *found;
-    }
-    // Measured outside the lock: the other thread measures meanwhile.
+    WidthCache& inFont = WidthsIn(KnowledgeOf(fontKey, fm), extent);
+    const auto found = inFont.constFind(text);
+    if (found != inFont.constEnd()) return *found;
     const int width = MeasureText(fm, text, extent);
-    const std::lock_guard<std::mutex> hold(knowledgeLock);
-    WidthsIn(KnowledgeOf(fontKey, fm), extent).insert(text, width);
+    inFont.insert(text, width);
     return width;
 }
 
@@ -176,17 +162,14 @@ int WidestKeptText(const QString& fontKey, const QFontMetrics& fm, const QString
     // Widths known already, and for the rest a bound from their characters' advances.
     int widest = -1;
     std::vector<std::pair<qreal, const QString*>> unknown;
-    {
-        const std::lock_guard<std::mutex> hold(knowledgeLock);
-        FontKnowledge& font = KnowledgeOf(fontKey, fm);
-        const WidthCache& inFont = WidthsIn(font, extent);
-        for (const QString& text : texts) {
-            const auto found = inFont.constFind(text);
-            if (found != inFont.constEnd())
-                widest = std::max(widest, *found);
-            else
-                unknown.emplace_back(UpperBound(font.advances, fm, text, extent), &text);
-        }
+    FontKnowledge& font = KnowledgeOf(fontKey, fm);
+    const WidthCache& inFont = WidthsIn(font, extent);
+    for (const QString& text : texts) {
+        const auto found = inFont.constFind(text);
+        if (found != inFont.constEnd())
+            widest = std::max(widest, *found);
+        else
+            unknown.emplace_back(UpperBound(font.advances, fm, text, extent), &text);
     }
     // Widest bound first: a text whose bound is below the widest width measured cannot be
     // the widest, and needs no measuring.
@@ -197,105 +180,6 @@ int WidestKeptText(const QString& fontKey, const QFontMetrics& fm, const QString
         widest = std::max(widest, KeptTextWidth(fontKey, fm, *text, extent));
     }
     return widest;
-}
-
-namespace {
-
-// Lists filled while the window is built are measured ahead on a thread of their own, while
-// the UI thread goes on building; the pages then find their widths known.
-class MeasuringAhead {
-public:
-    void Begin() {
-        const std::lock_guard<std::mutex> hold(lock);
-        // On a single processor the thread would only take turns with the UI thread.
-        if (worker || QThread::idealThreadCount() < 2) return;
-        closed = false;
-        worker.reset(QThread::create([this] { Run(); }));
-        worker->start();
-    }
-
-    void Add(const QFont& font, const QStringList& texts) {
-        const std::lock_guard<std::mutex> hold(lock);
-        if (!worker || closed) return;
-        // The thread builds its own font from the description: a QFont shared between threads
-        // would share its font engine cache.
-        const QString key = font.key();
-        if (!queued.insert({key, texts.constData()}).second) return;
-        // The advances first: the pages fit their lists to them before the lists' size hints
-        // need the bounds.
-        advances.push_back({key, font.toString(), texts});
-        bounds.push_back(advances.back());
-        wake.notify_one();
-    }
-
-    void End() {
-        std::unique_ptr<QThread> done;
-        {
-            const std::lock_guard<std::mutex> hold(lock);
-            closed = true;
-            advances.clear();  // what is left is measured when it is needed
-            bounds.clear();
-            queued.clear();
-            done = std::move(worker);
-            wake.notify_one();
-        }
-        if (done) done->wait();
-    }
-
-    ~MeasuringAhead() { End(); }
-
-private:
-    struct Item {
-        QString key;
-        QString font;
-        QStringList texts;
-    };
-
-    void Run() {
-        for (;;) {
-            Item item;
-            TextExtent extent = TextExtent::Advance;
-            {
-                std::unique_lock<std::mutex> hold(lock);
-                wake.wait(hold, [this] { return closed || !advances.empty() || !bounds.empty(); });
-                if (closed) return;
-                if (advances.empty()) extent = TextExtent::Bounds;
-                std::deque<Item>& next = advances.empty() ? bounds : advances;
-                item = std::move(next.front());
-                next.pop_front();
-            }
-            QFont font;
-            if (!font.fromString(item.font) || font.key() != item.key) continue;
-            WidestKeptText(item.key, QFontMetrics(font), item.texts, extent);
-        }
-    }
-
-    std::mutex lock;
-    std::condition_variable wake;
-    std::unique_ptr<QThread> worker;
-    bool closed = false;
-    std::deque<Item> advances;  // texts to measure by their advance, then by their bounds
-    std::deque<Item> bounds;
-    std::set<std::pair<QString, const QString*>> queued;
-};
-
-MeasuringAhead& Ahead() {
-    static MeasuringAhead ahead;
-    return ahead;
-}
-
-}  // namespace
-
-void BeginMeasuringAhead() {
-    Ahead().Begin();
-}
-
-void MeasureAhead(const QFont& font, const QStringList& texts) {
-    Ahead().Add(font, texts);
-}
-
-void EndMeasuringAhead() {
-    Ahead().End();
 }
 
 int WidestItemText(const QComboBox* list, TextExtent extent) {
@@ -311,15 +195,11 @@ int WidestItemText(const QComboBox* list, TextExtent extent, const QString& font
         for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
         return WidestKeptText(fontKey, fm, items, extent);
     }
-    {
-        const std::lock_guard<std::mutex> hold(knowledgeLock);
-        const auto& known = KnowledgeOf(fontKey, fm).widestShared[extent == TextExtent::Bounds];
-        const auto found = known.constFind(shared);
-        if (found != known.constEnd()) return *found;
-    }
+    auto& known = KnowledgeOf(fontKey, fm).widestShared[extent == TextExtent::Bounds];
+    const auto found = known.constFind(shared);
+    if (found != known.constEnd()) return *found;
     const int widest = WidestKeptText(fontKey, fm, *shared, extent);
-    const std::lock_guard<std::mutex> hold(knowledgeLock);
-    KnowledgeOf(fontKey, fm).widestShared[extent == TextExtent::Bounds].insert(shared, widest);
+    known.insert(shared, widest);
     return widest;
 }
 

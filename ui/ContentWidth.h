@@ -28,14 +28,6 @@ int KeptTextWidth(const QString& fontKey, const QFontMetrics& fm, const QString&
 int WidestKeptText(const QString& fontKey, const QFontMetrics& fm, const QStringList& texts,
                    TextExtent extent);
 
-// While the main window is built: the texts of lists filled meanwhile (MeasureAhead, called
-// where lists are filled; a no-op at other times) are measured on a thread of its own, so that
-// the widths are known when the window lays out. End waits for the text being measured, drops
-// the rest and ends the thread. With a single processor nothing is measured ahead.
-void BeginMeasuringAhead();
-void MeasureAhead(const QFont& font, const QStringList& texts);
-void EndMeasuringAhead();
-
 // The widest of the list's item texts (-1 for none), as WidestKeptText measures them; for a
 // list over a shared table model, known after the first list over it in the font.
 int WidestItemText(const QComboBox* list, TextExtent extent);

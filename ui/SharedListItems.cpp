@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "ui/ContentWidth.h"
 #include "ui/ReadOnlyTextsModel.h"
 
 namespace tolvar_ui {
@@ -71,7 +70,6 @@ void ShowTableItems(QComboBox* list, const ValueNameTable& table, int count) {
         list->addItems(Texts(table, count));
     } else if (QAbstractItemModel* model = SharedTableModel(table, count); list->model() != model) {
         list->setModel(model);
-        tolvar_ui::MeasureAhead(list->font(), static_cast<ReadOnlyTextsModel*>(model)->Texts());
     }
     list->setCurrentIndex(-1);
 }

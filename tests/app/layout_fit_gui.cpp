@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "app/About.h"
@@ -40,10 +42,13 @@ bool FreeTextList(const QComboBox* combo) {
 
 const tolvar_test::LayoutCheckOptions Options{FreeTextList};
 
-// The main window's rules: program lists are measured too, over names of full length.
+// The main window's rules: every item of every list is measured, the port names too; program
+// names show whole, or elided where the window is small.
+// On a full-HD screen (maximised or at the size the window opens at) nothing scrolls and every
+// name shows whole.
 tolvar_test::LayoutCheckOptions WindowOptions(bool fullHd) {
     tolvar_test::LayoutCheckOptions options;
-    options.freeTextList = PortList;
+    options.freeTextsWhole = fullHd;
     options.smallestPointSize = 8;
     options.tabsWhole = true;
     options.everyControlInView = true;
@@ -58,13 +63,26 @@ QString Report(const QStringList& faults) {
 // The shown window with the part clipboard built, as the editor tests have it.
 using LayoutFit = EditorFixture;
 
-// Every program takes a name and category of full length.
-void NameEveryProgramInFull() {
+// Every program takes a name and category of full length in wide letters; the ports have
+// names as a MIDI system gives them.
+void NameEveryProgramInFull(ScopedMidiDoubles& ports) {
     for (int i = 0; i < InstrumentSounds; ++i) {
-        Sounds[i].SetName("Fat Analog Brass");
+        Sounds[i].SetName("Warm String Pad1");
         Sounds[i].SetCategory("Bass");
     }
-    for (int i = 0; i < InstrumentDrumMaps; ++i) DrumMaps[i].SetName("Fat Analog Brass");
+    for (int i = 0; i < InstrumentDrumMaps; ++i) DrumMaps[i].SetName("Warm String Pad1");
+    ports.in().setPortNames({std::string("ravade-sim-in:MIDI In")});
+    ports.out().setPortNames({std::string("ravade-sim-out:MIDI Out")});
+}
+
+// Clicks every check box the page shows, as a user would: lists that change their items with
+// a box (the LFO speeds) show their other items.
+void ClickEveryCheckBox(QWidget* page) {
+    for (QCheckBox* box : page->findChildren<QCheckBox*>())
+        if (box->isVisibleTo(page) && box->isEnabled()) {
+            box->ensurePolished();
+            QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+        }
 }
 
 // Each page of the window in turn: its render kept under prefix, the faults of it and of every
@@ -80,26 +98,32 @@ QStringList FaultsOnEveryPage(TForm1& f, const QString& prefix,
         QApplication::processEvents();
         SaveRender(&f, prefix + QString::fromLatin1(names[page]) + QStringLiteral(".png"));
         faults << tolvar_test::FindLayoutFaultsOnEveryPage(&f, options);
+        ClickEveryCheckBox(pages->currentWidget());
+        QApplication::processEvents();
+        faults << tolvar_test::FindLayoutFaults(&f, options);
     }
     faults.removeDuplicates();
     return faults;
 }
 
+// At the size it opens at on a full-HD screen, every page shows whole.
 TEST_F(LayoutFit, MainWindowOnEveryPage) {
-    NameEveryProgramInFull();
+    NameEveryProgramInFull(ports);
     TForm1& f = MakeForm();
+    const QSize initial =
+        f.InitialWindowSize(QApplication::primaryScreen()->availableGeometry().size());
     f.show();
     f.FormActivate();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return f.size() == QSize(1368, 736); }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return f.size() == initial; }));
     const QStringList faults =
-        FaultsOnEveryPage(f, QStringLiteral("main-window-"), WindowOptions(false));
+        FaultsOnEveryPage(f, QStringLiteral("main-window-"), WindowOptions(true));
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << Report(faults).toStdString();
 }
 
 // Maximised on a full-HD screen, every page shows whole: no scroll bar anywhere.
 TEST_F(LayoutFit, MainWindowMaximisedOnFullHd) {
     ASSERT_EQ(QApplication::primaryScreen()->availableGeometry().size(), QSize(1920, 1080));
-    NameEveryProgramInFull();
+    NameEveryProgramInFull(ports);
     TForm1& f = MakeForm();
     f.showMaximized();
     f.FormActivate();
@@ -112,7 +136,7 @@ TEST_F(LayoutFit, MainWindowMaximisedOnFullHd) {
 // Made as small as it goes, the window scrolls; what it shows still fits and every control
 // can be scrolled into view.
 TEST_F(LayoutFit, MainWindowAtItsSmallestSize) {
-    NameEveryProgramInFull();
+    NameEveryProgramInFull(ports);
     TForm1& f = MakeForm();
     ASSERT_EQ(f.minimumSize(), QSize(1280, 680));
     f.resize(f.minimumSize());
@@ -121,6 +145,20 @@ TEST_F(LayoutFit, MainWindowAtItsSmallestSize) {
     ASSERT_TRUE(ProcessEventsUntil([&] { return f.size() == f.minimumSize(); }));
     const QStringList faults =
         FaultsOnEveryPage(f, QStringLiteral("main-window-smallest-"), WindowOptions(false));
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << Report(faults).toStdString();
+}
+
+// Maximised on a 1366 x 768 screen: program names may be elided, nothing else is cut.
+TEST_F(LayoutFit, MainWindowMaximisedOnALaptop) {
+    NameEveryProgramInFull(ports);
+    TForm1& f = MakeForm();
+    const QSize client(1366, 745);
+    f.resize(client);
+    f.show();
+    f.FormActivate();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return f.size() == client; }));
+    const QStringList faults =
+        FaultsOnEveryPage(f, QStringLiteral("laptop-"), WindowOptions(false));
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << Report(faults).toStdString();
 }
 

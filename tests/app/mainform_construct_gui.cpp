@@ -5,11 +5,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -114,7 +116,8 @@ TEST_F(MainFormConstruct, InitialStateAndWindow) {
     EXPECT_EQ(Form1, &f);
     EXPECT_EQ(f.windowTitle(), "Tolvar PC Editor");
     EXPECT_EQ(f.objectName(), "Form1");
-    EXPECT_EQ(f.size(), QSize(1368, 736));
+    EXPECT_EQ(f.size(),
+              f.InitialWindowSize(QGuiApplication::primaryScreen()->availableGeometry().size()));
 
     for (int page : {0, 1, 2}) EXPECT_EQ(f.PageBankTab(page), 0) << "page " << page;
     EXPECT_TRUE(f.SortedAscending());

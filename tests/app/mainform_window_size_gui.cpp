@@ -1,6 +1,6 @@
-// The main window's size: it opens at 1368 x 736 where the screen has room for it, can be made
-// as small as a laptop screen (the content then scrolls) and gives a larger window's room to
-// the pages and the list.
+// The main window's size: it opens at the size its content asks for where the screen has room
+// for it, can be made as small as a laptop screen (the pages then scroll, the window does not)
+// and gives a larger window's room to the pages and the list.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,8 +15,9 @@
 
 namespace {
 
-const QSize InitialSize(1368, 736);
 const QSize LaptopSize(1280, 680);
+// A 1366 x 768 screen's room for a maximised window's client area.
+const QSize LaptopMaximised(1366, 745);
 
 // The part of w the scroll area's viewport shows, in viewport coordinates.
 QRect ShownPart(const QWidget* w, const QScrollArea* scroll) {
@@ -53,25 +54,35 @@ void ShowAt(TForm1& f, const QSize& size) {
 
 class MainWindowSize : public MainFormFixture {};
 
-TEST_F(MainWindowSize, OpensAtItsSizeWithNothingToScroll) {
+// On a full-HD screen the window opens as large as its content asks, with every page whole.
+TEST_F(MainWindowSize, OpensAtItsContentsSizeWithNothingToScroll) {
+    const QSize screen = QApplication::primaryScreen()->availableGeometry().size();
+    ASSERT_EQ(screen, QSize(1920, 1080));
     TForm1& f = MakeForm();
-    EXPECT_EQ(f.size(), InitialSize);
+    const QSize opened = f.size();
+    EXPECT_EQ(opened, f.InitialWindowSize(screen));
+    EXPECT_GT(opened.width(), 1368);
+    EXPECT_GT(opened.height(), 736);
     f.show();
     f.FormActivate();
     QApplication::processEvents();
-    EXPECT_EQ(f.size(), InitialSize);
+    EXPECT_EQ(f.size(), opened);
     auto* scroll = Named<QScrollArea>(f, "FormScroll");
-    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
-    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
-    // The whole globals group and the pages' right edge are in view.
-    for (const char* name : {"GroupBox1", "ProgramPage", "BtnAbout", "pgProgramList"}) {
-        auto* w = Named<QWidget>(f, name);
-        EXPECT_EQ(ShownPart(w, scroll).size(), w->size()) << name;
+    auto* pages = Named<QTabWidget>(f, "ProgramPage");
+    const char* const pageScrolls[] = {"SoundPageScroll", "MultiPageScroll", "DrumsPageScroll"};
+    for (int page = 0; page < pages->count(); ++page) {
+        pages->setCurrentIndex(page);
+        QApplication::processEvents();
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << page;
+        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << page;
+        auto* pageScroll = Named<QScrollArea>(f, pageScrolls[page]);
+        EXPECT_FALSE(pageScroll->horizontalScrollBar()->isVisible()) << pageScrolls[page];
+        EXPECT_FALSE(pageScroll->verticalScrollBar()->isVisible()) << pageScrolls[page];
     }
 }
 
-// The window opens at its size where the screen has room for it and its frame, smaller where
-// it has not, and never smaller than a laptop screen's room.
+// The window opens at its content's size where the screen has room for it and its frame,
+// smaller where it has not, and never smaller than a laptop screen's room.
 TEST_F(MainWindowSize, InitialSizeFollowsTheScreensRoom) {
     struct Case {
         const char* screen;
@@ -80,19 +91,22 @@ TEST_F(MainWindowSize, InitialSizeFollowsTheScreensRoom) {
     const Case cases[] = {{"full HD", QSize(1920, 1080)},
                           {"1366 x 768 less a 32 px panel", QSize(1366, 736)},
                           {"as small as a laptop's room", QSize(1280, 680)}};
+    const QSize content(1700, 900);
     for (const Case& c : cases) {
-        const QSize size = TForm1::InitialWindowSize(c.available);
-        EXPECT_LE(size.width(), InitialSize.width()) << c.screen;
-        EXPECT_LE(size.height(), InitialSize.height()) << c.screen;
+        const QSize size = TForm1::InitialWindowSize(c.available, content);
+        EXPECT_LE(size.width(), content.width()) << c.screen;
+        EXPECT_LE(size.height(), content.height()) << c.screen;
         EXPECT_GE(size.width(), LaptopSize.width()) << c.screen;
         EXPECT_GE(size.height(), LaptopSize.height()) << c.screen;
         // With a frame of at least a pixel a side, the window fits where it can.
-        if (c.available.width() > InitialSize.width() + 8) {
-            EXPECT_EQ(size, InitialSize) << c.screen;
+        if (c.available.width() > content.width() + 8) {
+            EXPECT_EQ(size.width(), content.width()) << c.screen;
         } else if (c.available.width() > LaptopSize.width()) {
             EXPECT_LT(size.width(), c.available.width()) << c.screen;
         }
-        if (c.available.height() > LaptopSize.height()) {
+        if (c.available.height() > content.height() + 40) {
+            EXPECT_EQ(size.height(), content.height()) << c.screen;
+        } else if (c.available.height() > LaptopSize.height()) {
             EXPECT_LT(size.height(), c.available.height()) << c.screen;
         }
     }
@@ -101,32 +115,51 @@ TEST_F(MainWindowSize, InitialSizeFollowsTheScreensRoom) {
 // On a 1366 x 768 screen the window opens without a scroll bar of its own.
 TEST_F(MainWindowSize, SmallScreenOpensWithNothingToScroll) {
     TForm1& f = MakeForm();
-    ShowAt(f, TForm1::InitialWindowSize(QSize(1366, 736)));
+    ShowAt(f, f.InitialWindowSize(QSize(1366, 736)));
     auto* scroll = Named<QScrollArea>(f, "FormScroll");
     EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
     EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
 }
 
-TEST_F(MainWindowSize, LaptopScreenSizeScrollsWhatDoesNotFit) {
+// Maximised on a 1366 x 768 screen, the multi and drum map pages need no sideways scrolling.
+TEST_F(MainWindowSize, LaptopScreenMaximisedScrollsThePagesOnlyDown) {
+    TForm1& f = MakeForm();
+    ShowAt(f, LaptopMaximised);
+    auto* scroll = Named<QScrollArea>(f, "FormScroll");
+    auto* pages = Named<QTabWidget>(f, "ProgramPage");
+    const struct {
+        int page;
+        const char* scroll;
+    } cases[] = {{PageMultis, "MultiPageScroll"}, {PageDrums, "DrumsPageScroll"}};
+    for (const auto& c : cases) {
+        pages->setCurrentIndex(c.page);
+        QApplication::processEvents();
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << c.scroll;
+        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << c.scroll;
+        EXPECT_FALSE(Named<QScrollArea>(f, c.scroll)->horizontalScrollBar()->isVisible())
+            << c.scroll;
+    }
+}
+
+TEST_F(MainWindowSize, LaptopScreenSizeScrollsThePagesNotTheWindow) {
     TForm1& f = MakeForm();
     EXPECT_LE(f.minimumSize().width(), LaptopSize.width());
     EXPECT_LE(f.minimumSize().height(), LaptopSize.height());
     ShowAt(f, LaptopSize);
 
-    // The window is narrower than its top row: it scrolls sideways to the globals' right edge.
     auto* scroll = Named<QScrollArea>(f, "FormScroll");
-    ASSERT_TRUE(scroll->horizontalScrollBar()->isVisible());
+    auto* pages = Named<QTabWidget>(f, "ProgramPage");
+    for (int page = 0; page < pages->count(); ++page) {
+        pages->setCurrentIndex(page);
+        QApplication::processEvents();
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << page;
+        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << page;
+    }
+    // The whole globals group is in view.
     auto* globals = Named<QGroupBox>(f, "GroupBox1");
-    EXPECT_LT(ShownPart(globals, scroll).width(), globals->width());
-    // Below the transfer buttons, above the pages.
-    auto* below = Named<QWidget>(f, "BtnSetEditBuffer");
-    const int pagesTop = Named<QWidget>(f, "ProgramPage")->y();
-    Wheel(scroll->widget(), QPoint(below->x() + 4, (below->geometry().bottom() + pagesTop) / 2), 20,
-          Qt::Horizontal);
-    EXPECT_EQ(ShownPart(globals, scroll).width(), globals->width());
+    EXPECT_EQ(ShownPart(globals, scroll).size(), globals->size());
 
     // The multi page is lower than its strips: it scrolls down to the last one.
-    auto* pages = Named<QTabWidget>(f, "ProgramPage");
     pages->setCurrentIndex(PageMultis);
     QApplication::processEvents();
     auto* multiScroll = Named<QScrollArea>(f, "MultiPageScroll");
@@ -134,19 +167,22 @@ TEST_F(MainWindowSize, LaptopScreenSizeScrollsWhatDoesNotFit) {
     auto* last = Named<QWidget>(f, "FrameMultiChnStrip16");
     EXPECT_LT(ShownPart(last, multiScroll).height(), last->height());
     // Right of the multi's tempo.
-    Wheel(multiScroll->widget(), QPoint(800, 10), 20, Qt::Vertical);
+    auto* tempo = Named<QWidget>(f, "cbMultiTempo");
+    Wheel(multiScroll->widget(),
+          QPoint(tempo->geometry().right() + 40, tempo->geometry().center().y()), 20, Qt::Vertical);
     EXPECT_EQ(ShownPart(last, multiScroll).height(), last->height());
 }
 
 TEST_F(MainWindowSize, LargerWindowGivesTheRoomToPagesAndList) {
     TForm1& f = MakeForm();
-    ShowAt(f, InitialSize);
+    const QSize initial = f.size();
+    ShowAt(f, initial);
     auto* list = Named<QWidget>(f, "lvPrograms");
     auto* pages = Named<QWidget>(f, "ProgramPage");
     const QSize listBefore = list->size();
     const QSize pagesBefore = pages->size();
 
-    ShowAt(f, InitialSize + QSize(200, 150));
+    ShowAt(f, initial + QSize(200, 150));
     EXPECT_EQ(list->height(), listBefore.height() + 150);
     EXPECT_EQ(pages->size(), pagesBefore + QSize(200, 150));
     auto* scroll = Named<QScrollArea>(f, "FormScroll");
@@ -175,7 +211,7 @@ TEST_F(MainWindowSize, PagesGrowWithTheWindow) {
     TForm1& f = MakeForm();
     auto* pages = Named<QTabWidget>(f, "ProgramPage");
     for (const Case& c : cases) {
-        ShowAt(f, QSize(1916, 1040));
+        ShowAt(f, f.InitialWindowSize(QSize(1920, 1080)));
         pages->setCurrentIndex(c.page);
         QApplication::processEvents();
         QWidget* in = c.frame ? Named<QWidget>(f, c.frame) : &f;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -224,12 +225,24 @@ QProcessEnvironment EditorEnvironment() {
     return env;
 }
 
-void ExpectCleanRun(const RunResult& r) {
+// screen: the room of the screen the editor shows on.
+void ExpectCleanRun(const RunResult& r, const QSize& screen) {
     ASSERT_TRUE(r.finished) << r.out.toStdString() << r.err.toStdString();
     EXPECT_EQ(r.status, QProcess::NormalExit);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains("autoclose: shown 'Tolvar PC Editor' 1368x736"))
-        << r.out.toStdString();
+    // At its content's size where the screen has room, never smaller than a laptop's room.
+    const QRegularExpressionMatch shown =
+        QRegularExpression(QStringLiteral("autoclose: shown 'Tolvar PC Editor' (\\d+)x(\\d+)"))
+            .match(r.out);
+    ASSERT_TRUE(shown.hasMatch()) << r.out.toStdString();
+    const QSize size(shown.captured(1).toInt(), shown.captured(2).toInt());
+    EXPECT_GE(size.width(), 1280) << r.out.toStdString();
+    EXPECT_GE(size.height(), 680) << r.out.toStdString();
+    EXPECT_LT(size.width(), screen.width()) << r.out.toStdString();
+    EXPECT_LT(size.height(), screen.height()) << r.out.toStdString();
+    if (screen.width() >= 1920) {
+        EXPECT_GT(size.width(), 1600) << r.out.toStdString();
+    }
     EXPECT_TRUE(r.out.contains("autoclose: application title 'Tolvar PC Editor'"));
     EXPECT_TRUE(QtWarnings(r.err).isEmpty()) << QtWarnings(r.err).join('\n').toStdString();
 }
@@ -247,7 +260,7 @@ TEST(ShellProgram, StartsShowsTheMainWindowAndExitsCleanlyOffscreen) {
         "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
     screens.close();
     env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName());
-    ExpectCleanRun(RunEditorProgram(TOLVAR_EDITOR_PATH, {}, env, dir.path()));
+    ExpectCleanRun(RunEditorProgram(TOLVAR_EDITOR_PATH, {}, env, dir.path()), QSize(1920, 1080));
 }
 
 TEST(ShellProgram, StartsShowsTheMainWindowAndExitsCleanlyUnderXvfb) {
@@ -259,12 +272,13 @@ TEST(ShellProgram, StartsShowsTheMainWindowAndExitsCleanlyUnderXvfb) {
     env.insert("QT_QPA_PLATFORM", "xcb");
     // Preloaded into the editor only, not into xvfb-run's shell or the X server.
     const QProcessEnvironment editorEnv = EditorEnvironment();
-    ExpectCleanRun(RunEditorProgram(
-        xvfbRun,
-        {"-a", "-s", "-screen 0 1600x1000x24", "env", "LD_PRELOAD=" + editorEnv.value("LD_PRELOAD"),
-         "ASAN_OPTIONS=" + editorEnv.value("ASAN_OPTIONS"), "TOLVAR_TEST_CLOSE_AFTER_MS=300",
-         TOLVAR_EDITOR_PATH},
-        env, dir.path()));
+    ExpectCleanRun(RunEditorProgram(xvfbRun,
+                                    {"-a", "-s", "-screen 0 1600x1000x24", "env",
+                                     "LD_PRELOAD=" + editorEnv.value("LD_PRELOAD"),
+                                     "ASAN_OPTIONS=" + editorEnv.value("ASAN_OPTIONS"),
+                                     "TOLVAR_TEST_CLOSE_AFTER_MS=300", TOLVAR_EDITOR_PATH},
+                                    env, dir.path()),
+                   QSize(1600, 1000));
 }
 
 // Without a JACK server or an ALSA sequencer the program says nothing on the terminal, shows
@@ -299,7 +313,7 @@ TEST(ShellProgram, StartsQuietlyWithoutAMidiSystem) {
     };
 
     const RunResult quiet = run(QString());
-    ExpectCleanRun(quiet);
+    ExpectCleanRun(quiet, QSize(1600, 1000));
     EXPECT_EQ(quiet.err, QString());
     // The test's own hook is all that speaks.
     for (const QString& line : quiet.out.split('\n', Qt::SkipEmptyParts))
@@ -307,7 +321,7 @@ TEST(ShellProgram, StartsQuietlyWithoutAMidiSystem) {
     EXPECT_TRUE(quiet.out.contains("autoclose: port lists 0 0")) << quiet.out.toStdString();
 
     const RunResult told = run("tolvar.midi=true");
-    ExpectCleanRun(told);
+    ExpectCleanRun(told, QSize(1600, 1000));
     EXPECT_TRUE(told.err.contains("tolvar.midi: JACK: ")) << told.err.toStdString();
     EXPECT_TRUE(told.err.contains("No JACK server is running")) << told.err.toStdString();
     EXPECT_TRUE(told.err.contains("tolvar.midi: ALSA: ")) << told.err.toStdString();

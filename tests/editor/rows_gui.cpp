@@ -363,11 +363,11 @@ TEST_F(Rows, OnlyOneDrumMapPerMulti) {
     EXPECT_EQ(scripted.boxes.shown.size(), 2u);
 }
 
-TEST_F(Rows, PatternAndFx1MixShownOnTheirStripsOnly) {
+TEST_F(Rows, Fx1MixShownOnItsStripsOnlyAndThePatternNowhere) {
     ShownForm();
     ShowPage(1);
     for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(Named<QSpinBox>("udPattern", Strip(i))->isVisible(), i % 4 == 0) << i;
+        EXPECT_FALSE(Named<QSpinBox>("udPattern", Strip(i))->isVisible()) << i;
         EXPECT_EQ(Named<QSpinBox>("udFX1Mix", Strip(i))->isVisible(), i < 4) << i;
         EXPECT_TRUE(Named<QSpinBox>("udFX2Mix", Strip(i))->isVisible()) << i;
     }

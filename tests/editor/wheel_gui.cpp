@@ -60,6 +60,8 @@ struct SoundCase {
 
 TEST_F(Wheel, UnfocusedControlsOnTheSoundPageScrollThePageInstead) {
     TForm1& f = ShownForm();
+    // As small as a laptop screen's room: the page scrolls.
+    f.resize(f.minimumSize());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     ShowPage(PageSounds);
     auto* scroll = Named<QScrollArea>("SoundPageScroll");

@@ -27,6 +27,8 @@
 #include <QTreeView>
 #include <vector>
 
+#include "ui/ElidingComboBox.h"
+
 namespace tolvar_test {
 
 namespace {
@@ -339,6 +341,10 @@ private:
     void CheckComboBox(QComboBox* combo) {
         AddControl(combo, combo->rect());
         CheckShown(combo, combo->rect(), QStringLiteral("list"));
+        if (auto* eliding = dynamic_cast<const tolvar_ui::ElidingComboBox*>(combo)) {
+            CheckElidingList(eliding);
+            return;
+        }
         if (options.freeTextList && options.freeTextList(combo)) return;
         const int room = ComboTextRoom(combo);
         const QFontMetrics fm(combo->font());
@@ -356,6 +362,27 @@ private:
                              .arg(combo->itemText(widest))
                              .arg(widestWidth)
                              .arg(room));
+    }
+
+    // A list of free texts shows its text whole, or ends it in an ellipsis where its field is
+    // too narrow; with the option, whole.
+    void CheckElidingList(const tolvar_ui::ElidingComboBox* combo) {
+        QString text = combo->currentText();
+        while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
+        const QString shown = combo->ShownText();
+        const QFontMetrics fm(combo->font());
+        const int room = ComboTextRoom(combo);
+        if (shown == text) {
+            if (fm.horizontalAdvance(text) > room)
+                Fault(combo, QStringLiteral("name \"%1\" needs %2, has %3")
+                                 .arg(text)
+                                 .arg(fm.horizontalAdvance(text))
+                                 .arg(room));
+        } else if (options.freeTextsWhole) {
+            Fault(combo, QStringLiteral("name \"%1\" shown as \"%2\"").arg(text, shown));
+        } else if (!shown.endsWith(QChar(0x2026)) || fm.horizontalAdvance(shown) > room) {
+            Fault(combo, QStringLiteral("name \"%1\" cut to \"%2\"").arg(text, shown));
+        }
     }
 
     void CheckSpinBox(QAbstractSpinBox* spin) {

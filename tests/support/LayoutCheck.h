@@ -1,8 +1,8 @@
 #pragma once
 // Finds what a person sees as broken in a shown window, measured with each widget's own font
 // metrics and style rectangles: a caption, group title, tab, header section, button, check box
-// or radio text, or an up-down's value cut short; an item of a list of fixed texts wider than
-// the list's field; two visible controls on top of each other.
+// or radio text, or an up-down's value cut short; any item of a list of fixed texts wider than
+// the list's field; a free text cut mid-letter; two visible controls on top of each other.
 //
 // A widget counts as shown when it is visible to the root and not clipped away entirely by
 // its parents (controls placed beyond their frame on purpose are out of view, unless the
@@ -20,9 +20,12 @@ class QWidget;
 namespace tolvar_test {
 
 struct LayoutCheckOptions {
-    // Lists whose items are not fixed texts (program names, port names): their items are not
-    // measured, only their being on screen.
+    // Lists whose items are not fixed texts: their items are not measured, only their being on
+    // screen. A list that elides its text (program names) shows it whole or ending in an
+    // ellipsis, never cut mid-letter.
     std::function<bool(const QComboBox*)> freeTextList;
+    // Eliding lists show their text whole.
+    bool freeTextsWhole = false;
     // Type smaller than this many points is a fault (0: any size).
     qreal smallestPointSize = 0;
     // A tab bar too narrow for its tabs (one that needs scroll arrows) is a fault.

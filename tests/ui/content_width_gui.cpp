@@ -186,45 +186,4 @@ TEST(ContentWidthWidest, MatchesMeasuringEveryText) {
     }
 }
 
-// While the window is built, a second thread measures the lists filled meanwhile; the widths
-// the lists get are those measured on the UI thread, whichever thread measured them first.
-TEST(ContentWidthAhead, ListsFilledMeanwhileGetTheWidthsMeasuredHere) {
-    ValueNameTable table;
-    for (int i = 0; i < 128; ++i)
-        table.push_back(QStringLiteral("%1.%2 Hz").arg(i * 13).arg(i % 10).toStdString());
-    QFont font = QWidget().font();
-    font.setPointSizeF(11.75);
-    const QFontMetrics fm(font);
-    int widestAdvance = 0;
-    int widestBounds = 0;
-    for (const std::string& text : table) {
-        widestAdvance = std::max(widestAdvance, fm.horizontalAdvance(QString::fromStdString(text)));
-        widestBounds =
-            std::max(widestBounds, fm.boundingRect(QString::fromStdString(text)).width());
-    }
-
-    tolvar_ui::EndMeasuringAhead();  // not begun: nothing happens
-    tolvar_ui::BeginMeasuringAhead();
-    tolvar_ui::BeginMeasuringAhead();  // begun already: the same thread goes on
-    QWidget page;
-    page.setFont(font);
-    std::vector<QComboBox*> lists;
-    for (int count : {128, 64, 128, 100}) {
-        auto* list = new QComboBox(&page);
-        tolvar_ui::ShowTableItems(list, table, count);
-        lists.push_back(list);
-    }
-    // Measured here at once, while the thread may be measuring the same texts.
-    EXPECT_EQ(tolvar_ui::WidestItemText(lists[0], tolvar_ui::TextExtent::Advance), widestAdvance);
-    tolvar_ui::EndMeasuringAhead();
-    EXPECT_EQ(tolvar_ui::WidestItemText(lists[2], tolvar_ui::TextExtent::Bounds), widestBounds);
-    EXPECT_EQ(tolvar_ui::WidestItemText(lists[3], tolvar_ui::TextExtent::Advance),
-              tolvar_ui::WidestItemText(lists[0], tolvar_ui::TextExtent::Advance));
-
-    // Ended: lists filled now are measured when they are needed.
-    auto* late = new QComboBox(&page);
-    tolvar_ui::ShowTableItems(late, table, 128);
-    EXPECT_EQ(tolvar_ui::WidestItemText(late, tolvar_ui::TextExtent::Bounds), widestBounds);
-}
-
 }  // namespace
