@@ -308,7 +308,7 @@ void Transfers::SetAll() {
     c.progress->setMinimum(0);
     c.progress->setMaximum(SetAllSteps);
     sendingAll = true;
-    stepUndelivered = false;
+    setAllFirst = NextTicket();
     ++setAllRun;
     UpdateControlStates();
     timer->setInterval(QueryInterval);
@@ -318,7 +318,6 @@ void Transfers::SetAll() {
 void Transfers::StopSetAll() {
     timer->stop();
     sendingAll = false;
-    stepUndelivered = false;
     ++setAllRun;
     c.progress->setValue(0);
     UpdateControlStates();
@@ -333,8 +332,6 @@ void Transfers::SetAllTick() {
         StopSetAll();
         return;
     }
-    // The step before is not delivered yet.
-    if (stepUndelivered) return;
     const int p = c.progress->value();
     if (p >= SetAllSteps) {
         timer->stop();
@@ -356,19 +353,17 @@ void Transfers::SetAllTick() {
         return;
     }
     c.progress->setValue(p + 1);
-    stepUndelivered = true;
+    // The steps go on meanwhile; the first one not delivered stops them.
     AwaitDelivery(first, [this, run = setAllRun](const QString& error) {
-        if (run != setAllRun) return;
-        stepUndelivered = false;
-        if (error.isEmpty()) return;
+        if (run != setAllRun || error.isEmpty()) return;
         StopSetAll();
         tolvar_ui::ShowError(window, TransferError(error));
     });
 }
 
 void Transfers::FinishSetAll() {
-    // Set All is over only once the global dump was delivered; until then it is under way.
-    const std::uint64_t first = NextTicket();
+    // Set All is over only once all it sent, the global dump last, was delivered; until then it
+    // is under way.
     try {
         hooks.collectGlobals();
         SendGlobalDump();
@@ -377,10 +372,9 @@ void Transfers::FinishSetAll() {
         tolvar_ui::ShowError(window, QString::fromStdString(e.what()));
         return;
     }
-    AwaitDelivery(first, [this, run = setAllRun](const QString& error) {
+    AwaitDelivery(setAllFirst, [this, run = setAllRun](const QString& error) {
         if (run != setAllRun) return;
         sendingAll = false;
-        stepUndelivered = false;
         ++setAllRun;
         if (error.isEmpty()) programsMoved = false;
         UpdateControlStates();

@@ -113,9 +113,9 @@ private:
     WindowHooks hooks;
     bool programsMoved = false;
     bool sendingAll = false;
-    // Set All waits for the delivery of its step before the next; each run has its number, so
-    // an answer for a run that ended is ignored.
-    bool stepUndelivered = false;
+    // The ticket of the Set All under way's first message. Each run has its number, so that an
+    // answer for a run that ended is ignored.
+    std::uint64_t setAllFirst = 1;
     int setAllRun = 0;
     // What programsMoved was before the Get All under way, for when it is given up.
     bool programsMovedBeforeGetAll = false;
