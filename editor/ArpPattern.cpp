@@ -26,8 +26,12 @@ int StepColumn(int i) {
 // Each caption level with its field in a step column: the caption rows are cut where the
 // column's fields start, and each caption is as high as its field from the field's top.
 void MatchRowsToFields(QGridLayout* grid, QWidget* step, QLabel* const (&captions)[FieldCount]) {
-    step->adjustSize();
-    if (QLayout* layout = step->layout()) layout->activate();
+    // The fields where the step's layout puts them at its size hint, the size the grid gives
+    // it: a hidden frame's layout does not place them until it is shown.
+    QLayout* layout = step->layout();
+    if (!layout) return;
+    step->resize(step->sizeHint());
+    layout->setGeometry(QRect(QPoint(), step->size()));
     QRect fields[FieldCount];
     for (int row = 0; row < FieldCount; ++row) {
         const QWidget* field = step->findChild<QWidget*>(QLatin1String(StepFields[row]));
@@ -55,8 +59,6 @@ TFormArpPattern::TFormArpPattern(QWidget* owner, RavadEElement* element, int off
     for (int i = 0; i < ArpPatternBlock::StepCount; ++i) {
         auto* step = new TFrameArpPattern(this);
         step->setObjectName(QStringLiteral("FrameArpPattern%1").arg(i + 1));
-        // A frame placed by hand has no size hint; its own size stands in.
-        if (!step->sizeHint().isValid()) step->setMinimumSize(step->size());
         ui->steps->addWidget(step, FirstFieldRow, StepColumn(i), FieldCount, 1);
         steps.push_back(step);
     }
