@@ -5,10 +5,8 @@
 // server that runs, the ports really carry the dumps in and the window's messages out.
 #include <gtest/gtest.h>
 
-#include <QComboBox>
 #include <QElapsedTimer>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
@@ -17,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <random>
 #include <string>
@@ -26,11 +23,9 @@
 #include "app/MainForm.h"
 #include "midi/MidiConnection.h"
 #include "midi/MidiInCallback.h"
-#include "midi/ProgramMidi.h"
 #include "midi/ThreadedMidiEngine.h"
-#include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
-#include "tables/Globals.h"
+#include "tests/e2e/EditorOverJack.h"
 #include "tests/e2e/PrivateJackServer.h"
 #include "tests/e2e/ProcessFigures.h"
 #include "tests/support/EventLoop.h"
@@ -38,7 +33,6 @@
 #include "tests/support/Named.h"
 #include "tests/support/SimProcess.h"
 #include "tests/support/TestHooks.h"
-#include "tests/support/UserInput.h"
 
 namespace {
 
@@ -145,26 +139,14 @@ private:
     int longFreezes = 0;
 };
 
-class ConnectCycles : public ::testing::Test {
+class ConnectCycles : public EditorOverPrivateJackTest {
 protected:
-    static void SetUpTestSuite() {
-        InitValueNameTables();
-        ConstructGlobalData();
-    }
-    static void TearDownTestSuite() { DestroyGlobalData(); }
+    ConnectCycles() : EditorOverPrivateJackTest("tolvar-cycles") {}
 
     void SetUp() override {
-        ResetMidiInState();
-        ASSERT_TRUE(server.Start());
+        ASSERT_NO_FATAL_FAILURE(EditorOverPrivateJackTest::SetUp());
         ASSERT_TRUE(sim.Start({"--device", "3"})) << sim.Error();
-        ConstructMidiConnection("jack");
-        form = std::make_unique<TForm1>();
-        form->show();
-        form->FormActivate();
-        ASSERT_TRUE(WaitForMidiAnswers());
-        ASSERT_TRUE(SelectPort(Named<QComboBox>(*form, "cbMidiIn"), sim.OutputPortName()));
-        ASSERT_TRUE(SelectPort(Named<QComboBox>(*form, "cbMidiOut"), sim.InputPortName()));
-        Named<QSpinBox>(*form, "udDeviceId")->setValue(3);
+        ASSERT_NO_FATAL_FAILURE(OpenWindow(sim, 3));
         connectButton = Named<QPushButton>(*form, "BtnConnect");
         disconnectButton = Named<QPushButton>(*form, "BtnDisconnect");
     }
@@ -172,11 +154,7 @@ protected:
         server.Thaw();
         EXPECT_TRUE(ProcessEventsUntil(
             [] { return tolvar_midi::ThreadedMidiEngine::RunningThreads() <= 1; }, 15000));
-        form.reset();
-        ShutDownMidi(std::chrono::milliseconds(2000));
-        DestroyMidiConnection();
-        ResetMidiInState();
-        DeviceId = 0;
+        CloseWindow();
     }
 
     bool ConnectedLook() const {
@@ -221,10 +199,7 @@ protected:
         seenBoxes = 0;
     }
 
-    PrivateJackServer server{"tolvar-cycles"};
     SimProcess sim{SimExecutable(), "cycles-sim"};
-    tolvar_ui::ScriptedUi ui;
-    std::unique_ptr<TForm1> form;
     QPushButton* connectButton = nullptr;
     QPushButton* disconnectButton = nullptr;
     RandomFreezes* freezer = nullptr;

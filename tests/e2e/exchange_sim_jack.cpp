@@ -7,29 +7,25 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <functional>
-#include <memory>
 #include <string>
 #include <thread>
 
 #include "app/MainForm.h"
 #include "midi/MidiInCallback.h"
-#include "midi/ProgramMidi.h"
 #include "midi/RangeProgramTransfer.h"
 #include "midi/ReceiveWatch.h"
 #include "midi/ThreadedMidiEngine.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
-#include "tables/Globals.h"
+#include "tests/e2e/EditorOverJack.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/LateAnswerClock.h"
 #include "tests/support/MidiEngineDouble.h"
 #include "tests/support/Named.h"
 #include "tests/support/SimProcess.h"
 #include "tests/support/TestHooks.h"
-#include "tests/support/UserInput.h"
 #include "tools/sim/SimInstrument.h"
 
 namespace {
@@ -48,12 +44,6 @@ bool RoundTrip(const std::function<void()>& action, const std::function<bool()>&
         if (ProcessEventsUntil(done, kWaitMs)) return true;
     }
     return false;
-}
-
-std::string Items(const QComboBox* list) {
-    std::string all;
-    for (int i = 0; i < list->count(); ++i) all += list->itemText(i).toStdString() + "; ";
-    return all;
 }
 
 MidiMsg Bytes(const std::vector<unsigned char>& v) {
@@ -78,28 +68,13 @@ MidiMsg SoundData(int seed) {
     return data;
 }
 
-class ExchangeSim : public ::testing::Test {
+class ExchangeSim : public EditorOverJackTest {
 protected:
-    static void SetUpTestSuite() {
-        InitValueNameTables();
-        ConstructGlobalData();
-    }
-    static void TearDownTestSuite() { DestroyGlobalData(); }
-
     void SetUp() override {
-        ResetMidiInState();
+        EditorOverJackTest::SetUp();
         PauseUiThread = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
         ASSERT_TRUE(sim.Start({"--device", "3"})) << sim.Error();
-        ConstructMidiConnection("jack");
-        form = std::make_unique<TForm1>();
-        form->show();
-        form->FormActivate();
-        ASSERT_TRUE(WaitForMidiAnswers());
-        ASSERT_TRUE(SelectPort(Named<QComboBox>(*form, "cbMidiIn"), sim.OutputPortName()))
-            << Items(Named<QComboBox>(*form, "cbMidiIn"));
-        ASSERT_TRUE(SelectPort(Named<QComboBox>(*form, "cbMidiOut"), sim.InputPortName()))
-            << Items(Named<QComboBox>(*form, "cbMidiOut"));
-        Named<QSpinBox>(*form, "udDeviceId")->setValue(3);
+        ASSERT_NO_FATAL_FAILURE(OpenWindow(sim, 3));
         ASSERT_TRUE(ClickConnectAndWait(*form));
         ASSERT_TRUE(ui.boxes.shown.empty());
         ASSERT_TRUE(midiIn->isPortOpen());
@@ -107,12 +82,8 @@ protected:
     }
     void TearDown() override {
         if (form) Named<QPushButton>(*form, "BtnDisconnect")->click();
-        form.reset();
-        ShutDownMidi(std::chrono::milliseconds(2000));
-        DestroyMidiConnection();
-        ResetMidiInState();
+        CloseWindow();
         PauseUiThread = DefaultPauseUiThread;
-        DeviceId = 0;
     }
 
     void ShowPage(int page) {
@@ -123,9 +94,7 @@ protected:
     // The simulator's stored data for an address, e.g. "multi 9".
     MidiMsg SimData(const std::string& what) { return Bytes(sim.Get(what)); }
 
-    tolvar_ui::ScriptedUi ui;
     SimProcess sim{SimExecutable(), "exchange-sim"};
-    std::unique_ptr<TForm1> form;
 };
 
 TEST_F(ExchangeSim, ConnectEnablesTheTransferButtons) {

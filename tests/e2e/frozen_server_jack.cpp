@@ -11,25 +11,20 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/MainForm.h"
 #include "midi/BulkReceiveState.h"
 #include "midi/MidiInCallback.h"
-#include "midi/ProgramMidi.h"
 #include "midi/ThreadedMidiEngine.h"
-#include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
-#include "tables/Globals.h"
-#include "tests/e2e/PrivateJackServer.h"
+#include "tests/e2e/EditorOverJack.h"
 #include "tests/e2e/ProcessFigures.h"
 #include "tests/e2e/RoundTrips.h"
 #include "tests/support/EventLoop.h"
@@ -37,21 +32,15 @@
 #include "tests/support/Named.h"
 #include "tests/support/SimProcess.h"
 #include "tests/support/TestHooks.h"
-#include "tests/support/UserInput.h"
 
 namespace {
 
-class FrozenServer : public ::testing::Test {
+class FrozenServer : public EditorOverPrivateJackTest {
 protected:
-    static void SetUpTestSuite() {
-        InitValueNameTables();
-        ConstructGlobalData();
-    }
-    static void TearDownTestSuite() { DestroyGlobalData(); }
+    FrozenServer() : EditorOverPrivateJackTest("tolvar-frozen") {}
 
     void SetUp() override {
-        ResetMidiInState();
-        ASSERT_TRUE(server.Start());
+        ASSERT_NO_FATAL_FAILURE(EditorOverPrivateJackTest::SetUp());
         ASSERT_TRUE(sim.Start({"--device", "3"})) << sim.Error();
     }
     void TearDown() override {
@@ -60,34 +49,14 @@ protected:
         // use runs on.
         EXPECT_TRUE(ProcessEventsUntil(
             [] { return tolvar_midi::ThreadedMidiEngine::RunningThreads() <= 1; }, 10000));
-        form.reset();
-        ShutDownMidi(std::chrono::milliseconds(2000));
-        DestroyMidiConnection();
-        ResetMidiInState();
-        DeviceId = 0;
+        CloseWindow();
     }
 
-    // The window on the library's ports, the instrument's ports chosen.
-    void OpenWindow() {
-        ConstructMidiConnection("jack");
-        form = std::make_unique<TForm1>();
-        form->show();
-        form->FormActivate();
-        ASSERT_TRUE(WaitForMidiAnswers());
-        ASSERT_TRUE(SelectPort(Named<QComboBox>(*form, "cbMidiIn"), sim.OutputPortName()));
-        ASSERT_TRUE(SelectPort(Named<QComboBox>(*form, "cbMidiOut"), sim.InputPortName()));
-        Named<QSpinBox>(*form, "udDeviceId")->setValue(3);
-    }
-    QPushButton* Button(const char* name) { return Named<QPushButton>(*form, name); }
-
-    PrivateJackServer server{"tolvar-frozen"};
     SimProcess sim{SimExecutable(), "frozen-sim"};
-    tolvar_ui::ScriptedUi ui;
-    std::unique_ptr<TForm1> form;
 };
 
 TEST_F(FrozenServer, ConnectSaysTheSystemDoesNotAnswerAndTheWindowGoesOn) {
-    OpenWindow();
+    ASSERT_NO_FATAL_FAILURE(OpenWindow(sim, 3));
     ASSERT_TRUE(server.Freeze());
     UiHeartbeat beat;
     QElapsedTimer waited;
@@ -118,7 +87,7 @@ TEST_F(FrozenServer, ConnectSaysTheSystemDoesNotAnswerAndTheWindowGoesOn) {
 }
 
 TEST_F(FrozenServer, SetAllStopsWithItsMessage) {
-    OpenWindow();
+    ASSERT_NO_FATAL_FAILURE(OpenWindow(sim, 3));
     ASSERT_TRUE(ClickConnectAndWait(*form));
     ASSERT_TRUE(ui.boxes.shown.empty());
     QueryInterval = 250;
@@ -143,7 +112,7 @@ TEST_F(FrozenServer, SetAllStopsWithItsMessage) {
 }
 
 TEST_F(FrozenServer, SetGlobalsSaysTheSystemDoesNotAnswerWithinThreeSeconds) {
-    OpenWindow();
+    ASSERT_NO_FATAL_FAILURE(OpenWindow(sim, 3));
     ASSERT_TRUE(ClickConnectAndWait(*form));
     ASSERT_TRUE(ui.boxes.shown.empty());
     ASSERT_TRUE(server.Freeze());
@@ -194,7 +163,7 @@ TEST_F(FrozenServer, SetAllOnAStoppedServerThatIsKilledLeavesNoThreadBusy) {
         Interval() { QueryInterval = 250; }
         ~Interval() { QueryInterval = saved; }
     } slowSteps;
-    OpenWindow();
+    ASSERT_NO_FATAL_FAILURE(OpenWindow(sim, 3));
     auto* progress = Named<QProgressBar>(*form, "pgProgramList");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.when);
@@ -243,7 +212,7 @@ TEST_F(FrozenServer, SetAllOnAStoppedServerThatIsKilledLeavesNoThreadBusy) {
 TEST_F(FrozenServer, ConnectsGivenUpOnLeaveNoThreadsOnceTheServerGoesOn) {
     constexpr int Connects = 20;
     constexpr int QtThreadsSlack = 2;
-    OpenWindow();
+    ASSERT_NO_FATAL_FAILURE(OpenWindow(sim, 3));
     const int before = ThreadCount();
     ASSERT_TRUE(server.Freeze());
     UiHeartbeat beat;

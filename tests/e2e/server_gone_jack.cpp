@@ -8,7 +8,6 @@
 
 #include <QComboBox>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
@@ -20,18 +19,15 @@
 #include "app/MainForm.h"
 #include "midi/BulkReceiveState.h"
 #include "midi/MidiInCallback.h"
-#include "midi/ProgramMidi.h"
 #include "midi/ThreadedMidiEngine.h"
 #include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
-#include "tables/Globals.h"
-#include "tests/e2e/PrivateJackServer.h"
+#include "tests/e2e/EditorOverJack.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/MidiEngineDouble.h"
 #include "tests/support/Named.h"
 #include "tests/support/SimProcess.h"
 #include "tests/support/TestHooks.h"
-#include "tests/support/UserInput.h"
 #include "tools/sim/SimInstrument.h"
 
 namespace {
@@ -114,25 +110,13 @@ QStringList ForeignLines(const std::string& text) {
     return lines;
 }
 
-class ServerGone : public ::testing::Test {
+class ServerGone : public EditorOverPrivateJackTest {
 protected:
-    static void SetUpTestSuite() {
-        InitValueNameTables();
-        ConstructGlobalData();
-    }
-    static void TearDownTestSuite() { DestroyGlobalData(); }
+    ServerGone() : EditorOverPrivateJackTest("tolvar-gone") {}
 
-    void SetUp() override {
-        ResetMidiInState();
-        ASSERT_TRUE(server.Start());
-    }
     void TearDown() override {
-        form.reset();
-        ShutDownMidi(std::chrono::milliseconds(2000));
-        DestroyMidiConnection();
+        CloseWindow();
         sim.reset();
-        ResetMidiInState();
-        DeviceId = 0;
     }
 
     // A new simulated instrument on the server running now.
@@ -148,8 +132,6 @@ protected:
         ASSERT_TRUE(started) << sim->Error();
     }
 
-    QPushButton* Button(const char* name) { return Named<QPushButton>(*form, name); }
-
     // Get All until one completes, at most GetAllTries times.
     bool CompleteGetAll() {
         for (int i = 0; i < GetAllTries; ++i) {
@@ -162,10 +144,7 @@ protected:
         return false;
     }
 
-    PrivateJackServer server{"tolvar-gone"};
     std::unique_ptr<SimProcess> sim;
-    tolvar_ui::ScriptedUi ui;
-    std::unique_ptr<TForm1> form;
 };
 
 TEST_F(ServerGone, GetAllEndsWithItsMessageAndAfterTheServerIsBackConnectWorksAgain) {
@@ -175,14 +154,7 @@ TEST_F(ServerGone, GetAllEndsWithItsMessageAndAfterTheServerIsBackConnectWorksAg
     StderrCapture capture;
     ASSERT_TRUE(capture.Capturing());
 
-    ConstructMidiConnection("jack");
-    form = std::make_unique<TForm1>();
-    form->show();
-    form->FormActivate();
-    ASSERT_TRUE(WaitForMidiAnswers());
-    ASSERT_TRUE(SelectPort(Named<QComboBox>(*form, "cbMidiIn"), sim->OutputPortName()));
-    ASSERT_TRUE(SelectPort(Named<QComboBox>(*form, "cbMidiOut"), sim->InputPortName()));
-    Named<QSpinBox>(*form, "udDeviceId")->setValue(3);
+    ASSERT_NO_FATAL_FAILURE(OpenWindow(*sim, 3));
     ASSERT_TRUE(ClickConnectAndWait(*form));
     ASSERT_TRUE(ui.boxes.shown.empty());
     ASSERT_TRUE(midiIn->isPortOpen());
@@ -234,9 +206,7 @@ TEST_F(ServerGone, GetAllEndsWithItsMessageAndAfterTheServerIsBackConnectWorksAg
     EXPECT_EQ(DrumMaps[19].Data(), InitialProgram(Type::Drums, 19));
 
     Button("BtnDisconnect")->click();
-    form.reset();
-    ShutDownMidi(std::chrono::milliseconds(2000));
-    DestroyMidiConnection();
+    CloseWindow();
     const QStringList foreign = ForeignLines(capture.Stop());
     EXPECT_TRUE(foreign.isEmpty()) << foreign.join('\n').toStdString();
 }

@@ -7,50 +7,33 @@
 
 #include <QComboBox>
 #include <QPushButton>
-#include <QSpinBox>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "app/MainForm.h"
 #include "midi/MidiInCallback.h"
-#include "midi/ProgramMidi.h"
-#include "model/GlobalData.h"
 #include "model/ravadEGlobal.h"
-#include "tables/Globals.h"
-#include "tests/e2e/PrivateJackServer.h"
+#include "tests/e2e/EditorOverJack.h"
 #include "tests/e2e/RoundTrips.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/MidiEngineDouble.h"
 #include "tests/support/Named.h"
 #include "tests/support/SimProcess.h"
 #include "tests/support/TestHooks.h"
-#include "tests/support/UserInput.h"
 
 namespace {
 
 constexpr int Restarts = 30;
 
-class ServerRestarts : public ::testing::Test {
+class ServerRestarts : public EditorOverPrivateJackTest {
 protected:
-    static void SetUpTestSuite() {
-        InitValueNameTables();
-        ConstructGlobalData();
-    }
-    static void TearDownTestSuite() { DestroyGlobalData(); }
+    ServerRestarts() : EditorOverPrivateJackTest("tolvar-restarts") {}
 
-    void SetUp() override {
-        ResetMidiInState();
-        ASSERT_TRUE(server.Start());
-    }
     void TearDown() override {
-        form.reset();
-        ShutDownMidi(std::chrono::milliseconds(2000));
-        DestroyMidiConnection();
+        CloseWindow();
         other.reset();
         instrument.reset();
-        ResetMidiInState();
-        DeviceId = 0;
     }
 
     // A simulated instrument of that name on the server running now, in place of one there was.
@@ -65,7 +48,6 @@ protected:
         sim.reset();
     }
 
-    QPushButton* Button(const char* name) { return Named<QPushButton>(*form, name); }
     bool ConnectedLook() {
         return Button("BtnDisconnect")->isEnabled() && !Button("BtnConnect")->isEnabled();
     }
@@ -75,25 +57,15 @@ protected:
         return all;
     }
 
-    PrivateJackServer server{"tolvar-restarts"};
     std::unique_ptr<SimProcess> instrument;
     std::unique_ptr<SimProcess> other;  // another instrument, not the one chosen
-    tolvar_ui::ScriptedUi ui;
-    std::unique_ptr<TForm1> form;
 };
 
 TEST_F(ServerRestarts, ConnectAfterEachRestartOpensBothPorts) {
     StartSim(instrument, "restart-sim");
     const std::string source = instrument->OutputPortName();
     const std::string destination = instrument->InputPortName();
-    ConstructMidiConnection("jack");
-    form = std::make_unique<TForm1>();
-    form->show();
-    form->FormActivate();
-    ASSERT_TRUE(WaitForMidiAnswers());
-    ASSERT_TRUE(SelectPort(Named<QComboBox>(*form, "cbMidiIn"), source));
-    ASSERT_TRUE(SelectPort(Named<QComboBox>(*form, "cbMidiOut"), destination));
-    Named<QSpinBox>(*form, "udDeviceId")->setValue(3);
+    ASSERT_NO_FATAL_FAILURE(OpenWindow(*instrument, 3));
     ASSERT_TRUE(ClickConnectAndWait(*form));
     ASSERT_TRUE(ui.boxes.shown.empty()) << Boxes();
     ASSERT_TRUE(GetGlobalsRoundTrip(*form));
