@@ -66,15 +66,15 @@ void MakeCompact(QWidget* control) {
     }
 }
 
-QGridLayout* BuildParamGrid(QWidget* parent, const std::vector<ParamSpec>& specs, int rowsPerColumn,
-                            int firstRow) {
+QGridLayout* BuildParamGrid(QWidget* parent, const std::vector<ParamSpec>& specs,
+                            int rowsPerColumn) {
     auto* grid = new QGridLayout(parent);
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(2);
     for (size_t i = 0; i < specs.size(); ++i) {
         const ParamSpec& spec = specs[i];
-        const int row = firstRow + static_cast<int>(i) % rowsPerColumn;
+        const int row = static_cast<int>(i) % rowsPerColumn;
         const int column = static_cast<int>(i) / rowsPerColumn * 2;
         const QString name = QString::fromStdString(spec.name);
         const QString caption = QString::fromStdString(spec.caption);
@@ -125,7 +125,7 @@ QGridLayout* BuildParamGrid(QWidget* parent, const std::vector<ParamSpec>& specs
         grid->addWidget(control, row, column + 1);
     }
     grid->setColumnStretch(grid->columnCount(), 1);
-    grid->setRowStretch(firstRow + rowsPerColumn, 1);
+    grid->setRowStretch(rowsPerColumn, 1);
     return grid;
 }
 

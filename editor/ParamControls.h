@@ -49,10 +49,9 @@ tolvar_model::ByteField TableField(int offset, const ValueNameTable& table);
 
 // Creates the controls (with their caption labels) on parent in a grid of caption and
 // control pairs, rowsPerColumn pairs to a column. Lists get their fixed items; table lists
-// are filled by the binder's InitLists. The pairs start at firstRow; rows above are the
-// caller's.
-QGridLayout* BuildParamGrid(QWidget* parent, const std::vector<ParamSpec>& specs, int rowsPerColumn,
-                            int firstRow = 0);
+// are filled by the binder's InitLists.
+QGridLayout* BuildParamGrid(QWidget* parent, const std::vector<ParamSpec>& specs,
+                            int rowsPerColumn);
 
 // Binder rows for the specs; the rows point into the specs' names, which must outlive them.
 std::vector<tolvar_ui::BoundControl> BindingRows(const std::vector<ParamSpec>& specs);

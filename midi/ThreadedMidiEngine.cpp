@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -108,11 +109,13 @@ public:
         EngineAnswer answer;
         answer.kind = EngineAnswer::Kind::Listed;
         answer.id = id;
-        if (!backend || backend->SystemGone()) Renew();
+        // Objects built anew were listed while they were chosen.
+        std::optional<MidiPortLists> listed;
+        if (!backend || backend->SystemGone()) listed = Renew();
         if (backend) {
             answer.ports.systemFound = true;
             try {
-                answer.ports.ports = backend->ListPorts();
+                answer.ports.ports = listed ? *listed : backend->ListPorts();
             } catch (const std::exception& e) {
                 qCInfo(MidiLog, "Listing the MIDI ports: %s", e.what());
             }
@@ -241,9 +244,11 @@ private:
     }
 
     // Builds the objects anew: the first API that offers ports, else the last that started.
-    void Renew() {
+    // Returns the chosen objects' listing, when it could be read.
+    std::optional<MidiPortLists> Renew() {
         Release();
         std::unique_ptr<MidiBackend> last;
+        std::optional<MidiPortLists> lastListed;
         for (const std::string& api : apisToTry()) {
             std::unique_ptr<MidiBackend> made;
             try {
@@ -253,17 +258,18 @@ private:
                 continue;
             }
             if (!made) continue;
-            bool hasPorts = false;
+            std::optional<MidiPortLists> lists;
             try {
-                const MidiPortLists lists = made->ListPorts();
-                hasPorts = !lists.inputs.empty() || !lists.outputs.empty();
+                lists = made->ListPorts();
             } catch (const std::exception&) {
             }
             last = std::move(made);
-            if (hasPorts) break;
+            lastListed = std::move(lists);
+            if (lastListed && (!lastListed->inputs.empty() || !lastListed->outputs.empty())) break;
         }
         backend = std::move(last);
         goneTold = false;
+        return lastListed;
     }
 
     std::shared_ptr<ThreadedMidiEngine::Link> link;
