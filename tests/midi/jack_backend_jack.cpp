@@ -212,6 +212,14 @@ TEST_F(JackBackend, WritesNeverWaitOnAFrozenServerAndDiscardedOnesNeverLeave) {
     const MidiMsg message = ForeignSysEx(392);
 
     ASSERT_TRUE(server.Freeze());
+    // The stop reaches the server a little later: its cycles stand still once it has.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const std::uint64_t before = backend->Cycles();
+            std::this_thread::sleep_for(30ms);
+            return backend->Cycles() == before;
+        },
+        2000ms));
     std::uint64_t ticket = 0;
     double slowestMs = 0;
     bool refused = false;
